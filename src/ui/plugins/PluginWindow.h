@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvane
+{
+
+class AudioEngine;
+
+/** Lets the user find plug-ins and put one on each source, and keeps their sounds in the "plugins" folder beside
+    the settings file. Closing it only hides it. Message thread only.
+
+    Its destructor finishes the running operation and, when audio is stopped, stores the plug-ins' states, so the
+    engine and the settings must outlive it. */
+class PluginWindow : public juce::DocumentWindow
+{
+public:
+    PluginWindow (juce::LookAndFeel&, AudioEngine&, juce::PropertiesFile& settings);
+    ~PluginWindow() override;
+
+    /** 0 is the voice effect, 1 the instrument effect, 2 the MIDI instrument. */
+    void selectSource (int source);
+
+    /** Stores the plug-ins' states once their hosts have handed them over. Call it after stopping audio. */
+    void scheduleStateSave();
+
+    void closeButtonPressed() override;
+
+private:
+    class Content;
+    Content& content();
+};
+
+} // namespace corvane
