@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane
+{
+
+/** The identifiers of capture sources, as the settings file stores them. */
+inline constexpr const char* systemCaptureId = "corvane:system"; ///< all sound but our own
+inline constexpr const char* noCaptureId = "corvane:off";
+inline constexpr const char* applicationIdPrefix = "corvane:winapp:"; ///< then process id, ":" and creation time
+
+/** One running instance of an application. Its identifier never matches a later instance. */
+struct CaptureApplication
+{
+    std::string id;    ///< empty when the process cannot be captured
+    std::string label; ///< UTF-8: the program's file name, with its process id where names collide
+    std::uint32_t processId = 0;
+    std::uint64_t creationTime = 0;
+    std::string imagePath;
+};
+
+/** The record of a running process; an empty one when it has ended or cannot be inspected. */
+CaptureApplication identifyProcess (std::uint32_t processId);
+
+/** Whether the text is a well-formed application identifier. Identifiers are only ever compared whole. */
+bool parseApplicationId (std::string_view text);
+
+} // namespace corvane
