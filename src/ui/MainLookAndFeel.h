@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvane
+{
+/** The palette and the typeface of every window. Message thread only.
+
+    JUCE has no font fallback, so the program carries one typeface with Cyrillic and every symbol it shows, and any
+    default `juce::Font`, plain or bold, resolves to it. JUCE asks only the default look-and-feel for typefaces,
+    therefore an instance is the default one while it lives; that also dresses menus, tooltips and alerts.
+    Construct it before the components that measure text. */
+class MainLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    MainLookAndFeel();
+    ~MainLookAndFeel() override;
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
+private:
+    juce::Typeface::Ptr regular, bold;
+    juce::WeakReference<juce::LookAndFeel> previousDefault;
+};
+} // namespace corvane
