@@ -1,0 +1,367 @@
+#pragma once
+
+#include "audio/AudioEngine.h"
+#include "main/LayoutMode.h"
+#include "main/MeterState.h"
+#include "main/SettingsStorage.h"
+#include "main/controls/CameraControls.h"
+#include "main/controls/DeviceControls.h"
+#include "main/controls/DiagnosticsControls.h"
+#include "main/controls/HeaderControls.h"
+#include "main/controls/KeyboardControls.h"
+#include "main/controls/MeetingControls.h"
+#include "main/controls/MetronomeControls.h"
+#include "main/controls/MixerControls.h"
+#include "main/controls/SettingsColumn.h"
+#include "main/controls/StatusBarControls.h"
+#include "main/controls/WorkspaceControls.h"
+#include "meeting/MeetingPowerRequest.h"
+#include "meeting/MeetingSession.h"
+#include "ui/MainLookAndFeel.h"
+#include "ui/gallery/GalleryView.h"
+#include "ui/keyboard/PianoComponent.h"
+#include "ui/workspace/WorkspaceView.h"
+
+#include <optional>
+
+namespace corvane
+{
+class AvatarWindow;
+class ColumnStack;
+class GalleryWindow;
+class PluginWindow;
+class ProcessingPanel;
+class TunerView;
+
+/** What the window is given over to. Stored in the settings file. */
+enum class StudioPage
+{
+    lesson = 0,
+    gallery = 1
+};
+
+/** The pages of the settings column. */
+enum class SidePanelPage
+{
+    none = -1,
+    meeting = 0,
+    camera = 1,
+    devices = 2,
+    diagnostics = 3
+};
+
+/** The content of the main window, and the owner of all that the interactive program runs: the audio engine, the
+    meeting, the diagnostics log, the settings file and the secondary windows. Message thread only.
+
+    Handlers change the engine, the meeting or a few fields of state. What the controls then show is derived anew by
+    `updateControls` and `refreshStudioControls`, and a 25 Hz tick follows the engine and the meeting. Constructing it
+    opens no device, camera or connection; destroying it is the program's whole shutdown.
+
+    The operations live in one file for each topic, named above their declarations. */
+class MainComponent final : public juce::Component,
+                            public juce::MenuBarModel,
+                            public juce::ApplicationCommandTarget,
+                            private juce::Timer
+{
+public:
+    /** A self-test logs to a temporary folder, leaves the user's settings file alone and checks for no update. */
+    explicit MainComponent (bool selfTest);
+    ~MainComponent() override;
+
+    /** Fills the invitation fields. It never joins: a link can come from any web page. */
+    void openLink (const juce::String& link);
+
+    /** The main window's placement, kept from run to run. */
+    juce::String savedWindowState() const;
+    void storeWindowState (const juce::String& state);
+
+    /** Carries out the commands that close, minimise and maximise. Without it they are not handled. */
+    std::function<void (juce::CommandID)> onWindowCommand;
+
+    /** Self-test of the menus and commands. Logs each failure and puts back what it changed. */
+    bool verifyMenus();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int index, const juce::String& name) override;
+    void menuItemSelected (int commandId, int menuIndex) override;
+
+    ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>&) override;
+    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override;
+    bool perform (const InvocationInfo&) override;
+
+private:
+    struct Command;
+
+    // ---- MainComponent.cpp ----
+    void addControls();
+    void closeSecondaryWindows();
+
+    // ---- Settings.cpp: the restoring puts each stored value into its control and into the engine ----
+    void restoreSettings();
+    void restoreSoundSettings();
+    void restoreMeetingSettings();
+    void restoreDeviceSettings();
+    void restoreMetronomeSettings();
+    void saveSettings();
+    void saveDeviceSettings();
+
+    // ---- Pages.cpp: what the window and its settings column show ----
+    void connectPageControls();
+    void setStudioView (StudioPage);
+    void showSidePanel (SidePanelPage);
+    void toggleSidePanel (SidePanelPage);
+    /** `source` is a `GainStage`. With `compactStudio` the details start folded, and closing returns the focus. */
+    void showProcessing (std::size_t source, bool openedByLayout = false, bool compactStudio = false);
+    void hideProcessing();
+    void closeSidePanel();
+    void toggleStudioKeyboard();
+    void toggleStudioMixer();
+    /** `source` is one of `SynthChain`'s. */
+    void showPlugins (int source);
+
+    // ---- Visibility.cpp ----
+    /** Shows the controls that belong to the current page and layout, and hides the rest. */
+    void refreshStudioControls();
+    void refreshColumnPages();
+    void refreshColumnFrame();
+    void refreshMixer();
+    /** That, then a new layout and a repaint: what follows every change of page or layout. */
+    void refreshView();
+    bool isKeyboardShown() const;
+    bool isMixerShown() const;
+    bool isColumnOpen() const;
+    /** A compact studio shows a source's devices above its processing. */
+    bool isProcessingInline() const;
+    bool isDriverPanelOffered() const;
+
+    // ---- ControlState.cpp ----
+    /** Derives every control's text and enabled state. It keeps nothing, so call it whenever in doubt. */
+    void updateControls();
+    void updateDeviceControls();
+    void updateDeviceHint();
+    void updateMeetingControls();
+    void updateMetronomeControls();
+    void updateCameraAndQuickToggles();
+    /** The shared metronome in a meeting, the engine's own otherwise. */
+    bool isMetronomePlaying() const;
+    /** Reports a failure of audio or devices: opens the devices page and ends an attempt's log as failed. */
+    void showStatus (const juce::String& text);
+    /** Only writes the status line. */
+    void setStatusLine (const juce::String& text);
+
+    // ---- Layout.cpp, HeaderLayout.cpp ----
+    LayoutMode layoutMode() const;
+    WorkspaceVariant& shownVariant() { return workspaceLayout.variant (wideVariantInUse); }
+    void adoptVariant (bool wide);
+    bool followRoomForProcessing();
+    void layoutHeader();
+    void layoutClassicHeader();
+    void layoutStudioHeader();
+    void layoutCompactHeader();
+    int layoutStatusBar();
+    void layoutWorkspace (int statusBarHeight);
+
+    // ---- Workspace.cpp, WorkspaceMenu.cpp ----
+    void initialiseWorkspace();
+    void restoreWorkspaceLayout();
+    void connectWorkspaceView();
+    void attachPanelControls();
+    void createTuners();
+    void connectWorkspaceControls();
+    /** Ends every change of the layout, so that what is stored is what is shown. */
+    void saveWorkspace();
+    void fillProfileBox();
+    void chooseProfile (int itemId);
+    void beginLayoutEditing();
+    void toggleLayoutEditing (bool discard);
+    void addWorkspacePreset (int preset);
+    void workspaceMenu();
+    void performWorkspaceCommand (int itemId);
+    void askForLayoutName();
+
+    // ---- Panels.cpp, ColumnLayout.cpp, Painting.cpp ----
+    void placePanel (WorkspacePanel, juce::Rectangle<int>);
+    void placePeoplePanel (juce::Rectangle<int>);
+    void placeKeyboardPanel (juce::Rectangle<int>);
+    void placeChannelStrip (std::size_t stage, int width);
+    void placeMetronomePanel (int width);
+    void placeSettingsPanel (juce::Rectangle<int>);
+    void placeProcessingPanel (juce::Rectangle<int>, int pluginsButtonHeight);
+    /** Returns the height of the stacked rows. */
+    int placeColumn (juce::Rectangle<int> viewportBounds);
+    void stackSourceDevices (ColumnStack&, std::size_t source);
+    void stackMeetingPage (ColumnStack&);
+    void stackCameraPage (ColumnStack&);
+    void stackDevicesPage (ColumnStack&);
+    void stackDiagnosticsPage (ColumnStack&);
+    void paintPanel (WorkspacePanel, juce::Graphics&);
+    void paintMetronomePanel (juce::Graphics&);
+
+    // ---- Commands.cpp ----
+    /** Every command as it stands at this moment. */
+    std::vector<Command> currentCommands();
+
+    // ---- Devices.cpp ----
+    void connectDeviceControls();
+    void refreshDeviceNames();
+    void refreshDeviceFormats();
+    void refreshVoiceDevice();
+    void refreshMicrophoneChannels();
+    void restoreChannelChoice (juce::ComboBox&, juce::StringRef key);
+    void refreshMidiInputs();
+    /** Empty for no input. */
+    juce::String selectedMidiIdentifier() const;
+    void refreshCameras();
+    void refreshCaptureSources();
+    void showPlaybackSources();
+
+    // ---- AudioStart.cpp ----
+    void toggleAudio();
+    /** `completion` runs only after a successful start. */
+    void startAudio (std::function<void()> completion);
+    /** Starts in a format that a meeting can use; `completion` runs only if the driver applied it. */
+    void prepareMeetingAudio (std::function<void()> completion);
+    juce::String connectionReport() const;
+
+    // ---- Sound.cpp ----
+    void connectSoundControls();
+
+    // ---- Metronome.cpp ----
+    void connectMetronomeControls();
+    void setMetronomeRunning (bool run);
+    void setMetronomePlayback (ClickMode);
+    ClickMode metronomePlaybackMode() const;
+    bool startedSharedMetronome() const;
+    /** The shared metronome plays, and this user may not stop it. */
+    bool startedByOther() const;
+    void showRhythmPerformers();
+
+    // ---- Camera.cpp ----
+    void connectCameraControls();
+    /** For both galleries, without the detach action. Called during construction, so it may only capture `this`. */
+    GalleryActions galleryActions();
+    bool isCameraOpen() const;
+    void toggleCamera();
+    /** Does nothing while the camera is off. */
+    void closeCamera();
+    void updateGallery();
+    void openGalleryWindow();
+    void returnFromGalleryWindow();
+
+    // ---- Tick.cpp, PartnerKeys.cpp ----
+    void timerCallback() override;
+    void updateProcessingStatus (bool running);
+    void refreshPartnerKeys();
+
+    // ---- MeetingActions.cpp ----
+    void connectMeetingControls();
+    void createMeeting();
+    void joinMeeting();
+    /** The display name and the role's word. */
+    std::pair<juce::String, juce::String> saveNameAndRole();
+    void leaveOrEndMeeting();
+    void leaveMeeting();
+    /** Empty outside a meeting. */
+    juce::String currentInvitation() const;
+    void copyInvitation();
+    void renameSelf();
+    void showAvatarPicker();
+    void setAvatar (const juce::String& id);
+
+    // ---- DiagnosticsActions.cpp ----
+    void connectDiagnosticsControls();
+    std::uint64_t beginMeetingDiagnostics (bool join);
+    void recordDiagnosticsMetrics();
+    void refreshMeetingLogs();
+
+    // ---- Services. The meeting refers to the engine and writes to the log, so it is destroyed before them. ----
+    const SettingsStorage settingsStorage;
+    juce::PropertiesFile settings { settingsStorage.file, settingsStorage.options };
+    juce::ApplicationCommandManager commandManager;
+    AudioEngine audioEngine;
+    DiagnosticLog diagnosticLog;
+    MeetingSession meetingSession { audioEngine.bridge };
+    MeetingPowerRequest powerRequest;
+
+    // ---- Controls. The look-and-feel comes first: it provides the typeface in which they measure their texts. ----
+    MainLookAndFeel mainLookAndFeel;
+    HeaderControls header;
+    WorkspaceControls toolbar;
+    StatusBarControls statusBar;
+    SettingsColumn column;
+    DeviceControls devices;
+    CameraControls cameraControls;
+    MeetingControls meeting;
+    DiagnosticsControls diagnostics;
+    MixerControls mixer;
+    MetronomeControls metronome;
+    KeyboardControls keyboard;
+    PianoComponent piano { audioEngine };
+    GalleryView galleryView { galleryActions() };
+    std::array<std::unique_ptr<TunerView>, 2> tunerViews;
+
+    // ---- Created on first use, then kept ----
+    std::unique_ptr<ProcessingPanel> processingPanel;
+    std::unique_ptr<GalleryWindow> galleryWindow;
+    std::unique_ptr<AvatarWindow> avatarWindow;
+    std::unique_ptr<PluginWindow> pluginWindow;
+
+    // ---- The workspace ----
+    WorkspaceLayout workspaceLayout;
+    WorkspaceView workspaceView { workspaceLayout };
+    /** The layout as it was when editing began; empty outside editing. */
+    juce::String layoutBackup;
+    bool wideVariantInUse = false;
+    /** Copies of the shown variant's flags. */
+    bool keyboardExpandedSetting = true, mixerVisibleSetting = true;
+
+    // ---- What is shown. The column has a page or a processing source (a `GainStage`), never both. ----
+    StudioPage studioPage = StudioPage::lesson;
+    SidePanelPage sidePanelPage = SidePanelPage::none;
+    std::optional<std::size_t> processingSource;
+    bool processingDetailsOpen = false;
+    /** A large window opens the processing settings by itself, and closes only those again when it shrinks. */
+    bool layoutShowsProcessing = false, processingOpenedByLayout = false;
+    SafePointer<juce::Component> sidePanelReturnFocus;
+
+    // ---- Where the last layout put things, each in its parent's coordinates ----
+    juce::Rectangle<int> headerBounds, beatDotsBounds, clickCaptionBounds, cameraPreviewBounds;
+    PerPanel<juce::Rectangle<int>> panelBounds;
+    std::array<juce::Rectangle<int>, numChannelStrips> meterBounds;
+
+    // ---- Devices and audio ----
+    std::array<MeterState, numChannelStrips> meterStates;
+    /** In the order of the MIDI box; the last may stand for a stored input that is gone. */
+    juce::Array<juce::MidiDeviceInfo> midiInputs;
+    /** The latest failure, shown on the devices page until audio starts. */
+    juce::String lastStatus;
+    juce::String midiPreparationMessage;
+    bool deviceRefreshPending = false;
+    /** Cancelling a start advances its generation, which makes its completion stale. */
+    bool audioStartPending = false, cameraStartPending = false;
+    int audioStartGeneration = 0, cameraStartGeneration = 0;
+
+    // ---- Camera ----
+    juce::StringArray cameraNames;
+    /** A child of the column's surface while the camera is on. */
+    std::unique_ptr<juce::ImageComponent> cameraPreview;
+    bool cameraPageShown = false;
+
+    // ---- Meeting ----
+    /** Taken once for each tick; handlers read this copy, never the session. */
+    MeetingSession::Snapshot meetingSnapshot;
+    juce::String avatarId;
+    /** The server field holds what a link put there, which the user has neither edited nor joined with. Such an
+        address is not stored: a web page could otherwise redirect the user's own future meetings. */
+    bool serverFromLink = false;
+    std::uint64_t diagnosticsSession = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};
+
+} // namespace corvane
