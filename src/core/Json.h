@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace corvane
+{
+
+/** An object with these members in this order. A repeated name keeps its first place and its last value. */
+juce::var makeJsonObject (std::initializer_list<std::pair<juce::Identifier, juce::var>> members);
+
+/** Reads text that may come from a stranger. True when it is one JSON object, nested at most `maxDepth` levels deep
+    (arrays and objects alike), whose integers fit 64 bits and whose escapes are whole characters.
+    Otherwise false, with `result` void. */
+bool parseJsonObject (const juce::String& text, juce::var& result, int maxDepth);
+
+/** parseJsonObject for raw bytes, which must also be well-formed UTF-8. */
+bool parseJsonBytes (std::string_view bytes, juce::var& result, int maxDepth);
+
+/** The value on one line, with no blanks, and with non-ASCII characters as they are.
+    A double always has a point or an exponent, so it reads back as a double; one that is not finite becomes null. */
+juce::String toJson (const juce::var& value, std::optional<int> maxDecimalPlaces = std::nullopt);
+
+} // namespace corvane

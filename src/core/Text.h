@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <string_view>
+
+namespace corvane
+{
+
+/** Our own UTF-8 text as a String. Every non-ASCII literal goes through this:
+    JUCE reads a plain `const char*` as ASCII and garbles it silently. */
+juce::String utf8 (std::string_view text);
+
+/** Bytes from outside as a String. Empty when they are not well-formed UTF-8 or hold a NUL,
+    either of which would let String's iterators run past its end. */
+std::optional<juce::String> decodeUtf8 (std::string_view bytes);
+
+/** The number with exactly this many decimals; with 0, none and no point. */
+juce::String formatFixed (double value, int decimals);
+
+/** Makes String's case conversions and comparisons work beyond ASCII. Call once, before any thread starts. */
+void useUnicodeCaseMapping();
+
+} // namespace corvane
