@@ -1,0 +1,40 @@
+# The libraries, all as Debian ships them.
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(JUCE CONFIG REQUIRED)
+find_package(tg_owt REQUIRED)
+
+pkg_check_modules(Pulse REQUIRED IMPORTED_TARGET libpulse)
+pkg_check_modules(Systemd REQUIRED IMPORTED_TARGET libsystemd)
+pkg_check_modules(Httplib REQUIRED IMPORTED_TARGET cpp-httplib)
+
+# Debian's JUCE comes without its bundled codecs.
+pkg_check_modules(JuceCodecs REQUIRED IMPORTED_TARGET libpng libjpeg zlib vorbis vorbisfile vorbisenc ogg)
+
+# JUCE's modules, compiled once for every program, test and test plug-in.
+add_library(corvane_juce STATIC)
+target_link_libraries(corvane_juce
+    PRIVATE juce::juce_audio_utils juce::juce_cryptography
+    PUBLIC PkgConfig::JuceCodecs Threads::Threads ${CMAKE_DL_LIBS})
+target_compile_definitions(corvane_juce
+    PRIVATE
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_JACK=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_WEB_BROWSER=0
+    INTERFACE $<TARGET_PROPERTY:corvane_juce,COMPILE_DEFINITIONS>)
+target_include_directories(corvane_juce SYSTEM INTERFACE $<TARGET_PROPERTY:corvane_juce,INCLUDE_DIRECTORIES>)
+target_compile_options(corvane_juce PRIVATE -w)
+
+# The archive was built with its debug checks on, which adds members to its classes:
+# a file that includes its headers without DCHECK_ALWAYS_ON corrupts the heap.
+add_library(corvane_webrtc INTERFACE)
+target_link_libraries(corvane_webrtc INTERFACE tg_owt::tg_owt tg_owt::libyuv Threads::Threads ${CMAKE_DL_LIBS})
+target_compile_definitions(corvane_webrtc INTERFACE DCHECK_ALWAYS_ON)

@@ -1,0 +1,116 @@
+#include "support/SoundServer.h"
+
+#include <pulse/simple.h>
+
+namespace corvane::test
+{
+namespace
+{
+
+constexpr auto sampleRate = 48000;
+constexpr auto alsaFileName = ".asoundrc";
+
+juce::File ownHome()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+juce::String alsaDevice (const juce::String& id, const juce::String& pulseName, const juce::String& description)
+{
+    return "pcm." + id + " { type pulse; device \"" + pulseName + "\"; hint { show on; description \"" + description
+           + "\" } }\n";
+}
+
+} // namespace
+
+SoundServer::SoundServer (std::vector<std::string> sinkNames) : sinks (std::move (sinkNames))
+{
+    std::vector<std::string> arguments { "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no" };
+
+    for (const auto& sink : sinks)
+        arguments.push_back ("--load=module-null-sink rate=48000 channels=2 format=float32le norewinds=1 sink_name="
+                             + sink);
+
+    // The socket comes last, so that it also says that the sinks are there.
+    arguments.push_back ("--load=module-native-protocol-unix auth-anonymous=1 socket=" + temp.path ("socket"));
+
+    server = startProgram ({ .program = "pulseaudio",
+                             .arguments = arguments,
+                             .environment = { { "HOME", temp.path() },
+                                              { "XDG_CONFIG_HOME", temp.path() },
+                                              { "XDG_RUNTIME_DIR", temp.path() } },
+                             .outputFile = temp.path ("log") });
+
+    if (! waitUntil ([] { return runProgram ({ "pactl", { "info" } }).exitCode == 0; }))
+        throw std::runtime_error ("PulseAudio did not start: " + temp.file ("log").loadFileAsString().toStdString());
+
+    offerDevicesIn (ownHome());
+}
+
+SoundServer::~SoundServer()
+{
+    ownHome().getChildFile (alsaFileName).deleteFile();
+}
+
+void SoundServer::offerDevicesIn (const juce::File& home) const
+{
+    juce::String devices;
+
+    for (const auto& sink : sinks)
+        devices << alsaDevice (sink + "_out", sink, outputName (sink))
+                << alsaDevice (sink + "_in", sink + ".monitor", inputName (sink));
+
+    home.getChildFile (alsaFileName).replaceWithText (devices, false, false, "\n");
+}
+
+std::unique_ptr<platform::ChildProcess> SoundServer::play (const std::string& sink, const StereoSamples& samples) const
+{
+    std::vector<float> interleaved;
+
+    for (size_t i = 0; i < samples.left.size(); ++i)
+        interleaved.insert (interleaved.end(), { samples.left[i], samples.right[i] });
+
+    const auto file = temp.folder().getNonexistentChildFile ("sound", ".raw", false);
+    file.appendData (interleaved.data(), interleaved.size() * sizeof (float));
+
+    return startProgram ({ "pacat",
+                           { "--server=" + address, "--device=" + sink, "--raw", "--format=float32le", "--rate=48000",
+                             "--channels=2", "--latency-msec=200", file.getFullPathName().toStdString() } });
+}
+
+std::unique_ptr<platform::ChildProcess> SoundServer::playTone (const std::string& sink, double leftHertz,
+                                                               double rightHertz, double amplitude,
+                                                               std::chrono::seconds length) const
+{
+    const auto frames = static_cast<size_t> (length.count() * sampleRate);
+    return play (sink, { sine (leftHertz, amplitude, frames), sine (rightHertz, amplitude, frames) });
+}
+
+StereoSamples SoundServer::record (const std::string& sink, std::chrono::milliseconds length) const
+{
+    constexpr auto serverDefault = ~0u, fragmentBytes = 3840u;
+    const pa_sample_spec format { PA_SAMPLE_FLOAT32LE, sampleRate, 2 };
+    const pa_buffer_attr buffering { serverDefault, serverDefault, serverDefault, serverDefault, fragmentBytes };
+
+    const std::unique_ptr<pa_simple, void (*) (pa_simple*)> stream (
+        pa_simple_new (address.c_str(), "Corvane tests", PA_STREAM_RECORD, (sink + ".monitor").c_str(), "recording",
+                       &format, nullptr, &buffering, nullptr),
+        pa_simple_free);
+
+    std::vector<std::array<float, 2>> frames (static_cast<size_t> (length.count() * sampleRate / 1000));
+
+    if (! stream || pa_simple_read (stream.get(), frames.data(), std::span (frames).size_bytes(), nullptr) < 0)
+        throw std::runtime_error ("cannot record from " + sink);
+
+    StereoSamples samples;
+
+    for (const auto& [left, right] : frames)
+    {
+        samples.left.push_back (left);
+        samples.right.push_back (right);
+    }
+
+    return samples;
+}
+
+} // namespace corvane::test

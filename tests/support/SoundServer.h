@@ -1,0 +1,50 @@
+#pragma once
+
+#include "support/Programs.h"
+#include "support/ScopedVariable.h"
+#include "support/TempFolder.h"
+#include "support/Tone.h"
+
+namespace corvane::test
+{
+
+/** A private PulseAudio whose sinks are cables: what is played into one can be recorded from it, at 48 kHz in stereo.
+
+    While it lives PULSE_SERVER names it, and each sink is an ALSA output and an ALSA input for this process.
+    It runs in real time and is sample-exact with blocks of 256 frames or more. Throws when it cannot start. */
+class SoundServer
+{
+public:
+    explicit SoundServer (std::vector<std::string> sinkNames = { "headphones", "microphone" });
+    ~SoundServer();
+
+    /** The names under which JUCE lists the sink's two ends. */
+    static juce::String outputName (const std::string& sink) { return "Test Out " + sink; }
+    static juce::String inputName (const std::string& sink) { return "Test In " + sink; }
+
+    /** Offers the same ALSA devices to programs that run with another home folder. */
+    void offerDevicesIn (const juce::File& home) const;
+
+    /** Starts a real player of the samples. It sounds until they end or the process is destroyed. */
+    [[nodiscard]] std::unique_ptr<platform::ChildProcess> play (const std::string& sink, const StereoSamples&) const;
+
+    /** The same for a steady tone in each channel; 0 Hz is silence. */
+    [[nodiscard]] std::unique_ptr<platform::ChildProcess> playTone (const std::string& sink, double leftHertz,
+                                                                    double rightHertz, double amplitude,
+                                                                    std::chrono::seconds length = 60s) const;
+
+    /** Blocks while it records what sounds in the sink from now on. */
+    StereoSamples record (const std::string& sink, std::chrono::milliseconds length) const;
+
+    /** The server itself, to kill or freeze. */
+    const platform::ChildProcess& process() const { return *server; }
+
+private:
+    const std::vector<std::string> sinks;
+    TempFolder temp;
+    const std::string address = "unix:" + temp.path ("socket");
+    const ScopedVariable serverVariable { "PULSE_SERVER", address };
+    std::unique_ptr<platform::ChildProcess> server;
+};
+
+} // namespace corvane::test

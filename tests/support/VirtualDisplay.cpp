@@ -1,0 +1,49 @@
+#include "support/VirtualDisplay.h"
+
+namespace corvane::test
+{
+
+VirtualDisplay::VirtualDisplay (int width, int height)
+{
+    const auto screen = std::to_string (width) + "x" + std::to_string (height) + "x24";
+    server = startProgram ({ .program = "Xvfb",
+                             .arguments = { "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset" },
+                             .outputFile = temp.path ("server") });
+
+    // The server picks a free number and prints it, among its warnings, once it is ready.
+    const auto announced = [this]
+    {
+        const auto printed = temp.file ("server").loadFileAsString().upToLastOccurrenceOf ("\n", true, false);
+
+        for (const auto& line : juce::StringArray::fromLines (printed))
+            if (printed.endsWithChar ('\n') && line.isNotEmpty() && line.containsOnly ("0123456789"))
+                name = ":" + line.toStdString();
+
+        return ! name.empty();
+    };
+
+    if (! waitUntil (announced))
+        throw std::runtime_error ("Xvfb did not start: " + temp.file ("server").loadFileAsString().toStdString());
+
+    displayVariable.emplace ("DISPLAY", name);
+    windowManager = startProgram ({ .program = "openbox",
+                                    .arguments = { "--sm-disable", "--startup", "touch ready" },
+                                    .workingFolder = temp.path() });
+
+    if (! waitUntil ([this] { return temp.file ("ready").exists(); }))
+        throw std::runtime_error ("openbox did not start");
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    windowManager.reset();
+    stopGently (*server);
+}
+
+juce::String VirtualDisplay::xdotool (const std::vector<std::string>& arguments) const
+{
+    return runProgram ({ .program = "xdotool", .arguments = arguments, .environment = { { "DISPLAY", name } } })
+        .output.trim();
+}
+
+} // namespace corvane::test
