@@ -26,9 +26,7 @@ VirtualDisplay::VirtualDisplay (int width, int height)
         throw std::runtime_error ("Xvfb did not start: " + temp.file ("server").loadFileAsString().toStdString());
 
     displayVariable.emplace ("DISPLAY", name);
-    windowManager = startProgram ({ .program = "openbox",
-                                    .arguments = { "--sm-disable", "--startup", "touch ready" },
-                                    .workingFolder = temp.path() });
+    windowManager = startProgram ({ "openbox", { "--sm-disable", "--startup", "touch " + temp.path ("ready") } });
 
     if (! waitUntil ([this] { return temp.file ("ready").exists(); }))
         throw std::runtime_error ("openbox did not start");
