@@ -5,6 +5,9 @@
 namespace corvane
 {
 
+/** Left and right of everything in the main window. */
+inline constexpr int windowMargin = 12;
+
 /** How the main window is dressed, which follows from the selected profile, the window's size and whether the
     layout is being edited. Everything that lays out or shows controls asks this value. */
 struct LayoutMode

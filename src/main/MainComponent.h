@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioEngine.h"
+#include "main/Command.h"
 #include "main/LayoutMode.h"
 #include "main/MeterState.h"
 #include "main/SettingsStorage.h"
@@ -27,7 +28,7 @@
 namespace corvane
 {
 class AvatarWindow;
-class ColumnStack;
+class ControlRow;
 class GalleryWindow;
 class PluginWindow;
 class ProcessingPanel;
@@ -49,6 +50,9 @@ enum class SidePanelPage
     devices = 2,
     diagnostics = 3
 };
+
+inline constexpr std::array allSidePanelPages { SidePanelPage::meeting, SidePanelPage::camera, SidePanelPage::devices,
+                                                SidePanelPage::diagnostics };
 
 /** The content of the main window, and the owner of all that the interactive program runs: the audio engine, the
     meeting, the diagnostics log, the settings file and the secondary windows. Message thread only.
@@ -95,7 +99,7 @@ public:
     bool perform (const InvocationInfo&) override;
 
 private:
-    struct Command;
+    friend class MenuCheck;
 
     // ---- MainComponent.cpp ----
     void addControls();
@@ -112,8 +116,11 @@ private:
 
     // ---- Pages.cpp: what the window and its settings column show ----
     void connectPageControls();
+    void connectColumnControls();
     void setStudioView (StudioPage);
     void showSidePanel (SidePanelPage);
+    /** Also scrolls to one of the page's controls and gives it the keyboard focus. */
+    void showSidePanelAt (SidePanelPage, juce::Component& control);
     void toggleSidePanel (SidePanelPage);
     /** `source` is a `GainStage`. With `compactStudio` the details start folded, and closing returns the focus. */
     void showProcessing (std::size_t source, bool openedByLayout = false, bool compactStudio = false);
@@ -127,23 +134,23 @@ private:
     // ---- Visibility.cpp ----
     /** Shows the controls that belong to the current page and layout, and hides the rest. */
     void refreshStudioControls();
-    void refreshColumnPages();
+    bool refreshColumnPages();
     void refreshColumnFrame();
     void refreshMixer();
-    /** That, then a new layout and a repaint: what follows every change of page or layout. */
+    void refreshHeaderButtons();
+    /** Brings everything up to date, lays it out and repaints: what follows every change of page or layout. */
     void refreshView();
     bool isKeyboardShown() const;
     bool isMixerShown() const;
     bool isColumnOpen() const;
     /** A compact studio shows a source's devices above its processing. */
     bool isProcessingInline() const;
-    bool isDriverPanelOffered() const;
 
     // ---- ControlState.cpp ----
     /** Derives every control's text and enabled state. It keeps nothing, so call it whenever in doubt. */
     void updateControls();
     void updateDeviceControls();
-    void updateDeviceHint();
+    bool updateDeviceHint();
     void updateMeetingControls();
     void updateMetronomeControls();
     void updateCameraAndQuickToggles();
@@ -163,48 +170,66 @@ private:
     void layoutClassicHeader();
     void layoutStudioHeader();
     void layoutCompactHeader();
+    void addMeetingButtons (ControlRow&);
     int layoutStatusBar();
+    void layoutStatusRow (juce::Rectangle<int>);
+    void layoutStatusLines (juce::Rectangle<int>, int messageHeight);
     void layoutWorkspace (int statusBarHeight);
 
-    // ---- Workspace.cpp, WorkspaceMenu.cpp ----
+    // ---- Workspace.cpp ----
     void initialiseWorkspace();
     void restoreWorkspaceLayout();
     void connectWorkspaceView();
+    void disconnectWorkspaceView();
     void attachPanelControls();
     void createTuners();
     void connectWorkspaceControls();
     /** Ends every change of the layout, so that what is stored is what is shown. */
     void saveWorkspace();
+    void storeWorkspaceSettings();
+
+    // ---- Profiles.cpp ----
+    bool canAddProfile() const;
     void fillProfileBox();
     void chooseProfile (int itemId);
     void beginLayoutEditing();
     void toggleLayoutEditing (bool discard);
     void addWorkspacePreset (int preset);
     void workspaceMenu();
-    void performWorkspaceCommand (int itemId);
+    void resetShownVariant();
+    void deleteProfile();
     void askForLayoutName();
 
-    // ---- Panels.cpp, ColumnLayout.cpp, Painting.cpp ----
+    // ---- Panels.cpp, Painting.cpp ----
     void placePanel (WorkspacePanel, juce::Rectangle<int>);
     void placePeoplePanel (juce::Rectangle<int>);
     void placeKeyboardPanel (juce::Rectangle<int>);
     void placeChannelStrip (std::size_t stage, int width);
     void placeMetronomePanel (int width);
-    void placeSettingsPanel (juce::Rectangle<int>);
-    void placeProcessingPanel (juce::Rectangle<int>, int pluginsButtonHeight);
-    /** Returns the height of the stacked rows. */
-    int placeColumn (juce::Rectangle<int> viewportBounds);
-    void stackSourceDevices (ColumnStack&, std::size_t source);
-    void stackMeetingPage (ColumnStack&);
-    void stackCameraPage (ColumnStack&);
-    void stackDevicesPage (ColumnStack&);
-    void stackDiagnosticsPage (ColumnStack&);
     void paintPanel (WorkspacePanel, juce::Graphics&);
     void paintMetronomePanel (juce::Graphics&);
 
-    // ---- Commands.cpp ----
-    /** Every command as it stands at this moment. */
-    std::vector<Command> currentCommands();
+    // ---- ColumnLayout.cpp: one table for each page says both what is shown and in which order ----
+    std::vector<ColumnRow> pageRows (SidePanelPage);
+    std::vector<ColumnRow> devicesPageRows();
+    std::vector<ColumnRow> sourceRows (std::size_t source);
+    std::vector<ColumnRow> shownRows();
+    void placeSettingsPanel (juce::Rectangle<int>);
+    void placeProcessing (juce::Rectangle<int>);
+    /** Returns the height of the stacked rows. */
+    int placeColumn (juce::Rectangle<int> viewportBounds);
+
+    // ---- Commands.cpp, Menus.cpp ----
+    Commands currentCommands();
+    Commands meetingCommands();
+    Commands soundCommands();
+    Commands viewCommands();
+    Commands layoutCommands();
+    Commands windowCommands();
+    Commands helpCommands();
+    Command pageCommand (juce::CommandID, const char* name, SidePanelPage);
+    std::optional<Command> findCommand (juce::CommandID);
+    void addCommandItem (juce::PopupMenu&, juce::CommandID, const char* name = nullptr);
 
     // ---- Devices.cpp ----
     void connectDeviceControls();

@@ -5,6 +5,9 @@
 namespace corvane
 {
 
+/** Of the line under the piano that explains its colours. */
+inline constexpr int keyColoursHeight = 18;
+
 /** What surrounds the on-screen piano in the keyboard panel. */
 struct KeyboardControls
 {

@@ -14,6 +14,15 @@ public:
     void paint (juce::Graphics&) override;
 };
 
+/** One row of the settings column. */
+struct ColumnRow
+{
+    juce::Component* control = nullptr;
+    const char* caption = nullptr; ///< UTF-8; null for none
+    int height = 0;                ///< 0 for that of a button
+    bool offered = true;           ///< false while the page leaves the row out
+};
+
 /** The frame of the settings panel: its title, its page buttons and the scrolled surface
     on which the controls of the shown page are stacked. */
 struct SettingsColumn
