@@ -87,13 +87,14 @@ private:
     void alignToBar (double heardUs) noexcept;
     void chooseReference (const Block&, double outputLatencyMs) noexcept;
     const MetronomeState& governingAt (double heardUs) const noexcept;
-    void follow (const MetronomeState&) noexcept;
+    void follow (const MetronomeState&, double heardUs) noexcept;
     float nextShared() noexcept;
 
     double sampleRate = defaultProcessingRate;
     MetronomeClick click;
     MeetingClock clock;
     ReferenceDelay referenceDelay;
+    std::int64_t followedRevision = 0;
     std::optional<Alignment> alignment; ///< empty unless the meeting's clock is usable
 
     // Of the current block

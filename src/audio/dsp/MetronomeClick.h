@@ -37,6 +37,9 @@ public:
         Only a tick that is reached in step sounds: a jump, or a new grid, finds its place silently. */
     float next (double quarterNotes, std::int64_t runKey) noexcept;
 
+    /** Stands just before the start of this grid, so that its first tick sounds even if it is reached late. */
+    void cue (std::int64_t runKey) noexcept;
+
     /** The next sample on the click's own grid, which starts with a downbeat whenever the click is enabled. */
     float nextFreeRunning() noexcept;
 
@@ -44,6 +47,7 @@ public:
     int beat() const noexcept { return currentBeat; }
 
 private:
+    double freePosition() const noexcept;
     void advanceTo (double quarterNotes) noexcept;
     void tick (bool onBeat) noexcept;
     float render() noexcept;
@@ -51,7 +55,10 @@ private:
     double sampleRate = defaultProcessingRate;
     bool enabled = false;
     Rhythm rhythm;
-    double freePosition = 0.0;
+
+    // Counted in whole samples since the tempo last changed: a running sum would drift off the sample in minutes.
+    double freeOrigin = 0.0;
+    std::int64_t freeSamples = 0;
 
     std::int64_t grid = -1, lastTick = -1;
     bool primed = false; ///< `lastTick` tells where on the grid we are

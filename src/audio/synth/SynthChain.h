@@ -90,7 +90,10 @@ private:
     struct BuiltInSounds;
 
     bool prepareLane (std::size_t source, double sampleRate);
-    bool adoptStream (std::size_t source) noexcept;
+    void releasePlugins (std::size_t count);
+    bool isReady (std::size_t source) noexcept;
+    void adoptNewStream (std::size_t source) noexcept;
+    bool keepsLatency (std::size_t source) noexcept;
     bool runPlugin (std::size_t source, int numSamples, const juce::MidiBuffer&, bool soundChanged);
 
     std::array<std::unique_ptr<Lane>, sourceCount> lanes;

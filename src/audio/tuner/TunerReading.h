@@ -11,4 +11,10 @@ struct TunerReading
     bool valid = false;
 };
 
+/** How far `frequency` lies above `from`. */
+double centsBetween (double from, double frequency) noexcept;
+
+/** `latest`, steadied by the reading before it unless the two are different notes. */
+TunerReading smoothReading (const TunerReading& previous, TunerReading latest) noexcept;
+
 } // namespace corvane

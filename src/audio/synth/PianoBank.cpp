@@ -1,0 +1,74 @@
+#include "audio/synth/PianoBank.h"
+
+#include "core/Text.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <array>
+#include <future>
+#include <optional>
+
+namespace corvane
+{
+namespace
+{
+constexpr double maxRecordingSeconds = 35.0;
+
+bool isUsable (const juce::AudioFormatReader& reader)
+{
+    return std::isfinite (reader.sampleRate) && reader.sampleRate > 0.0 && reader.lengthInSamples >= 2
+           && (double) reader.lengthInSamples <= maxRecordingSeconds * reader.sampleRate;
+}
+
+std::optional<PianoSample> decode (int rootNote, std::unique_ptr<juce::AudioFormatReader> reader)
+{
+    const auto frames = (int) reader->lengthInSamples;
+    PianoSample sample { rootNote, reader->sampleRate, { 2, frames } };
+
+    if (! reader->read (&sample.sound, 0, frames, 0, true, true))
+        return std::nullopt;
+
+    return sample;
+}
+} // namespace
+
+PianoBank PianoBank::load (const juce::File& folder)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    // The program's start waits for this, so the recordings are decoded side by side.
+    std::vector<std::future<std::optional<PianoSample>>> decoding;
+
+    for (int root = lowestRoot; root <= highestRoot; root += rootStep)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (folder.getChildFile (fileNameOf (root))));
+
+        if (reader == nullptr || ! isUsable (*reader))
+            return { {}, utf8 ("Не найден полный банк Salamander: переустановите клиент с папкой sounds.") };
+
+        decoding.push_back (std::async (decode, root, std::move (reader)));
+    }
+
+    PianoBank bank;
+
+    for (auto& recording : decoding)
+    {
+        auto sample = recording.get();
+
+        if (! sample)
+            return { {}, utf8 ("Не удалось прочитать банк piano.") };
+
+        bank.samples.push_back (std::move (*sample));
+    }
+
+    return bank;
+}
+
+juce::String PianoBank::fileNameOf (int rootNote)
+{
+    static constexpr std::array names { "C", "Cs", "D", "Ds", "E", "F", "Fs", "G", "Gs", "A", "As", "B" };
+    return names[(std::size_t) (rootNote % 12)] + juce::String (rootNote / 12 - 1) + ".ogg";
+}
+
+} // namespace corvane
