@@ -20,7 +20,8 @@ constexpr double maxBlockGapUs = 250'000.0;
 constexpr double maxSlew = 0.002;
 } // namespace
 
-std::optional<double> MeetingClock::beginBlock (const MetronomeBlock& shared, std::int64_t nowUs, double blockUs) noexcept
+std::optional<double> MeetingClock::beginBlock (const MetronomeBlock& shared, std::int64_t nowUs,
+                                                double blockUs) noexcept
 {
     if (! takeOffset (shared, nowUs))
     {
@@ -32,7 +33,8 @@ std::optional<double> MeetingClock::beginBlock (const MetronomeBlock& shared, st
     auto startUs = estimateUs;
 
     if (count && estimateUs >= count->lastEstimateUs && estimateUs - count->lastEstimateUs <= maxBlockGapUs)
-        startUs = std::clamp (estimateUs, count->nextBlockUs - maxSlew * blockUs, count->nextBlockUs + maxSlew * blockUs);
+        startUs =
+            std::clamp (estimateUs, count->nextBlockUs - maxSlew * blockUs, count->nextBlockUs + maxSlew * blockUs);
 
     count = Count { startUs + blockUs, estimateUs };
     return startUs;

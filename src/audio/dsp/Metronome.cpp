@@ -117,7 +117,8 @@ void Metronome::chooseReference (const Block& block, double outputLatencyMs) noe
     const auto roundTripMs = outputLatencyMs + (block.voiceAudible ? block.voiceLatencyMs : playingLatencyMs);
 
     referencePath = block.voiceAudible ? ReferenceDelay::Path::voice : ReferenceDelay::Path::instrument;
-    referenceSamples = (int) clampFinite<double> (roundTripMs * sampleRate / 1000.0, 0, ReferenceDelay::maxDelaySamples, 0);
+    referenceSamples =
+        (int) clampFinite<double> (roundTripMs * sampleRate / 1000.0, 0, ReferenceDelay::maxDelaySamples, 0);
 }
 
 const MetronomeState& Metronome::governingAt (double heardUs) const noexcept

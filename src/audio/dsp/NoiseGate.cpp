@@ -159,7 +159,8 @@ void NoiseGate::learnFloor (float level) noexcept
 
     const auto seconds = (float) (windowLength / sampleRate);
     const auto heardDb = 20.0f * std::log10 (std::max (finished.peak, lowestFloorLevel));
-    noiseFloorDb += std::clamp (heardDb - noiseFloorDb, -floorFallDbPerSecond * seconds, floorRiseDbPerSecond * seconds);
+    noiseFloorDb +=
+        std::clamp (heardDb - noiseFloorDb, -floorFallDbPerSecond * seconds, floorRiseDbPerSecond * seconds);
     setThreshold (std::clamp (noiseFloorDb + marginAboveFloorDb, lowestThresholdDb, settings.threshold));
 }
 

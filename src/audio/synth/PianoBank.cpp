@@ -42,7 +42,8 @@ PianoBank PianoBank::load (const juce::File& folder)
 
     for (int root = lowestRoot; root <= highestRoot; root += rootStep)
     {
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (folder.getChildFile (fileNameOf (root))));
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            formats.createReaderFor (folder.getChildFile (fileNameOf (root))));
 
         if (reader == nullptr || ! isUsable (*reader))
             return { {}, utf8 ("Не найден полный банк Salamander: переустановите клиент с папкой sounds.") };

@@ -23,8 +23,8 @@ void PianoSampler::startNote (int channel, int note, float velocity) noexcept
 
     auto& voice = spareVoice();
     claim (voice, channel, note, velocity);
-    voice.sample = &*std::ranges::min_element (bank.samples, {}, [note] (const PianoSample& sample)
-                                               { return std::abs (sample.rootNote - note); });
+    voice.sample = &*std::ranges::min_element (
+        bank.samples, {}, [note] (const PianoSample& sample) { return std::abs (sample.rootNote - note); });
     tune (voice);
 }
 
@@ -60,7 +60,8 @@ void PianoSampler::renderVoice (PianoVoice& voice, float* left, float* right, in
         const auto index = (int) state.position;
         const auto fraction = (float) (state.position - index);
         const auto level = state.gain * state.velocity * state.attack;
-        const auto interpolate = [=] (const float* data) { return data[index] + (data[index + 1] - data[index]) * fraction; };
+        const auto interpolate = [=] (const float* data)
+        { return data[index] + (data[index + 1] - data[index]) * fraction; };
 
         left[i] += interpolate (recordedLeft) * level;
         right[i] += interpolate (recordedRight) * level;

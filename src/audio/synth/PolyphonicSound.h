@@ -85,7 +85,8 @@ protected:
     /** A free voice, or else the oldest. */
     Voice& spareVoice() noexcept
     {
-        return *std::ranges::min_element (voices, {}, [] (const Voice& voice) { return voice.active ? voice.serial : 0; });
+        return *std::ranges::min_element (voices, {},
+                                          [] (const Voice& voice) { return voice.active ? voice.serial : 0; });
     }
 
     /** Starts the voice from nothing, not yet tuned. */
@@ -96,7 +97,10 @@ protected:
     }
 
     /** As a MIDI note number, bent. */
-    double pitchOf (const Voice& voice) const noexcept { return voice.note + channels[(std::size_t) voice.channel].bend; }
+    double pitchOf (const Voice& voice) const noexcept
+    {
+        return voice.note + channels[(std::size_t) voice.channel].bend;
+    }
 
     bool pedalDown (int channel) const noexcept { return channels[(std::size_t) channel].pedal; }
 

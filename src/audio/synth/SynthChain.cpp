@@ -225,7 +225,7 @@ bool SynthChain::isReady (std::size_t source) noexcept
     if (! plugin.prepared())
     {
         if (const auto failure = plugin.failure(); failure != PluginFailure::none)
-            latencyFault[source] = failure == PluginFailure::latency;
+            latencyFault[source] = failure == PluginFailure::latencyInvalid;
 
         return false;
     }

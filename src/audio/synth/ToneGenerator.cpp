@@ -88,8 +88,9 @@ void ToneGenerator::render (float* left, float* right, int frames) noexcept
 
 void ToneGenerator::startNote (int channel, int note, float velocity) noexcept
 {
-    const auto sounding = std::ranges::find_if (voices, [=] (const ToneVoice& voice)
-                                                { return voice.active && voice.channel == channel && voice.note == note; });
+    const auto sounding =
+        std::ranges::find_if (voices, [=] (const ToneVoice& voice)
+                              { return voice.active && voice.channel == channel && voice.note == note; });
 
     auto& voice = sounding != voices.end() ? *sounding : spareVoice();
     claim (voice, channel, note, velocity);

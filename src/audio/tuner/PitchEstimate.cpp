@@ -132,7 +132,8 @@ private:
     double differenceAt (int lag) const
     {
         const auto squared = [] (double a, double b) { return (a - b) * (a - b); };
-        return std::transform_reduce (frame.begin(), frame.begin() + window, frame.begin() + lag, 0.0, std::plus {}, squared);
+        return std::transform_reduce (frame.begin(), frame.begin() + window, frame.begin() + lag, 0.0, std::plus {},
+                                      squared);
     }
 
     std::optional<int> firstDip() const
@@ -294,7 +295,8 @@ TunerReading estimatePitch (std::span<const float> frame, double rate)
 
     const auto frequency = refineOnSpectrum (frame, rate, rate / period->lag);
 
-    if (centsBetween (frequency, lowestHz) > rangeToleranceCents || centsBetween (highestHz, frequency) > rangeToleranceCents)
+    if (centsBetween (frequency, lowestHz) > rangeToleranceCents
+        || centsBetween (highestHz, frequency) > rangeToleranceCents)
         return {};
 
     return { frequency, std::clamp (1.0 - period->error, 0.0, 1.0), true };

@@ -39,7 +39,7 @@ private:
     struct Channel;
 
     void run() override;
-    void analyse (Channel&, int rateConfigurationNow, bool rateChanged);
+    void analyse (Channel&);
     Channel* find (int channel) const noexcept;
 
     std::array<std::unique_ptr<Channel>, channelCount> channels;

@@ -42,7 +42,8 @@ void aimAtGuitarString (TunerNote& note, double pitch, int fixedTarget)
 }
 } // namespace
 
-TunerNote describePitch (const TunerReading& reading, bool instrumentTuner, int target, bool chromatic, double reference)
+TunerNote describePitch (const TunerReading& reading, bool instrumentTuner, int target, bool chromatic,
+                         double reference)
 {
     if (! reading.valid || ! (reading.frequency > 0.0) || ! isWithin (reading.clarity, 0.0, 1.0)
         || ! isWithin (reference, TunerSettings::minReference, TunerSettings::maxReference)
@@ -72,7 +73,8 @@ juce::String noteName (int midiNote)
     if (! isWithin (midiNote, 0, highestNote))
         return {};
 
-    return utf8 (names[(std::size_t) (midiNote % semitonesPerOctave)]) + juce::String (midiNote / semitonesPerOctave - 1);
+    return utf8 (names[(std::size_t) (midiNote % semitonesPerOctave)])
+           + juce::String (midiNote / semitonesPerOctave - 1);
 }
 
 } // namespace corvane

@@ -14,7 +14,8 @@ TunerReading smoothReading (const TunerReading& previous, TunerReading latest) n
 {
     constexpr double sameNoteCents = 80.0, weightOfLatest = 0.65;
 
-    if (previous.valid && latest.valid && std::abs (centsBetween (previous.frequency, latest.frequency)) < sameNoteCents)
+    if (previous.valid && latest.valid
+        && std::abs (centsBetween (previous.frequency, latest.frequency)) < sameNoteCents)
         latest.frequency = previous.frequency * std::pow (latest.frequency / previous.frequency, weightOfLatest);
 
     return latest;
