@@ -1,0 +1,132 @@
+#include "platform/HttpClient.h"
+#include "support/Certificate.h"
+#include "support/MeetingServer.h"
+#include "support/ScopedVariable.h"
+
+#include <gmock/gmock.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <future>
+
+namespace corvane::test
+{
+namespace
+{
+using nlohmann::json;
+using testing::StartsWith;
+
+platform::HttpResponse post (const std::string& url, const std::string& body, const std::string& header = "Accept: */*")
+{
+    return platform::HttpClient().perform ({ .url = url, .headers = { header }, .postBody = body });
+}
+
+json createRoom (const MeetingServer& server)
+{
+    return json::parse (post (server.url() + "/api/create", "{}").body);
+}
+
+RunResult runServer (const std::vector<std::string>& arguments)
+{
+    return runProgram ({ .program = builtProgram ("CorvaneMeetingServer"), .arguments = arguments });
+}
+
+TEST (ServerProgram, InvitesToItsOwnAddressAndPrintsNoSecret)
+{
+    const MeetingServer server;
+    const auto host = createRoom (server);
+
+    EXPECT_THAT (host["inviteUrl"].get<std::string>(), StartsWith (server.url() + "/#room="));
+    EXPECT_EQ (host["iceServers"], json::array());
+    EXPECT_EQ (post (server.url() + "/api/end", host.dump()).body, "{}");
+    EXPECT_EQ (server.output().toStdString(), "Listening on " + server.url() + "\n");
+}
+
+TEST (ServerProgram, ServesHttpsUnderItsPublicAddress)
+{
+    const Certificate certificate;
+    const ScopedVariable trust ("SSL_CERT_FILE", certificate.certificateFile());
+    const MeetingServer server (
+        { "--cert", certificate.certificateFile(), "--key", certificate.keyFile(), "--public-url", "https://m.test/" });
+
+    EXPECT_THAT (server.url(), StartsWith ("https://"));
+    EXPECT_THAT (createRoom (server)["inviteUrl"].get<std::string>(), StartsWith ("https://m.test/#room="));
+}
+
+TEST (ServerProgram, RefusesOversizedAndForeignRequestsHoweverTheyAreSent)
+{
+    const MeetingServer server;
+    const auto create = server.url() + "/api/create";
+    const auto oversized = "{}" + std::string (170'000, ' ');
+
+    EXPECT_EQ (post (create, oversized).status, 413);
+    EXPECT_EQ (post (create, "{}", "Content-Type: multipart/form-data; boundary=x").status, 400);
+    EXPECT_EQ (post (create, "{").status, 400);
+    EXPECT_EQ (post (server.url() + "/api/rooms", "{}").status, 404);
+    EXPECT_EQ (platform::HttpClient().perform ({ .url = create }).status, 404);
+
+    httplib::Client compressing (server.url());
+    compressing.set_compress (true);
+    const auto reply = compressing.Post ("/api/create", oversized, "application/json");
+    ASSERT_TRUE (reply);
+    EXPECT_EQ (reply->status, 413);
+
+    EXPECT_EQ (post (create, "{}").status, 200);
+}
+
+TEST (ServerProgram, OpenConnectionsDoNotStarveEachOther)
+{
+    const MeetingServer server;
+    constexpr int memberCount = 48;
+    std::atomic<int> answered = 0;
+    std::vector<std::future<bool>> members;
+
+    // Each keeps polling on its one connection until all have been answered, which a small pool would never allow.
+    const auto member = [&]
+    {
+        platform::HttpClient client;
+        const auto ask = [&] (const char* path, const json& body)
+        { return client.perform ({ .url = server.url() + path, .postBody = body.dump() }); };
+
+        auto credentials = json::parse (ask ("/api/create", json::object()).body);
+        credentials["after"] = 0;
+        ++answered;
+        return waitUntil ([&] { return ask ("/api/poll", credentials).status == 200 && answered == memberCount; });
+    };
+
+    for (int i = 0; i < memberCount; ++i)
+        members.push_back (std::async (std::launch::async, member));
+
+    for (auto& result : members)
+        EXPECT_TRUE (result.get());
+}
+
+TEST (ServerProgram, ExplainsWhatItCannotStartWith)
+{
+    const MeetingServer first;
+    const Certificate one, another;
+
+    const std::tuple<std::vector<std::string>, int, const char*> cases[] {
+        { { "--help" }, 0, "--turn-secret-file" },
+        { { "--verbose" }, 2, "unknown option" },
+        { { "--listen" }, 2, "needs a value" },
+        { { "--listen", "127.0.0.1" }, 2, "HOST:PORT" },
+        { { "--listen", "127.0.0.1:65536" }, 2, "HOST:PORT" },
+        { { "--public-url", "https://m.test/path" }, 2, "without a path" },
+        { { "--stun", "s.test:3478" }, 2, "stun:HOST" },
+        { { "--cert", one.certificateFile() }, 2, "go together" },
+        { { "--turn", "turn:t.test" }, 2, "go together" },
+        { { "--turn", "turn:t.test", "--turn-secret-file", "/dev/null" }, 1, "TURN secret" },
+        { { "--cert", one.certificateFile(), "--key", another.keyFile() }, 1, "cannot use the certificate" },
+        { { "--listen", first.url().substr (strlen ("http://")) }, 1, "cannot listen" },
+    };
+
+    for (const auto& [arguments, exitCode, text] : cases)
+    {
+        const auto result = runServer (arguments);
+        EXPECT_EQ (result.exitCode, exitCode) << result.output;
+        EXPECT_THAT (result.output.toStdString(), testing::HasSubstr (text));
+    }
+}
+} // namespace
+} // namespace corvane::test

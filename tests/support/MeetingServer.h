@@ -1,0 +1,35 @@
+#pragma once
+
+#include "support/Programs.h"
+#include "support/TempFolder.h"
+
+namespace corvane::test
+{
+
+/** The real CorvaneMeetingServer, listening on a free loopback port. Throws when it cannot start. */
+class MeetingServer
+{
+public:
+    /** The options come after "--listen 127.0.0.1:0", so they may override it. */
+    explicit MeetingServer (const std::vector<std::string>& options = {});
+
+    /** Such as "http://127.0.0.1:40123". */
+    const std::string& url() const { return address; }
+
+    /** While it is frozen it accepts connections and answers nothing. */
+    void freeze() const;
+    void thaw() const;
+
+    /** Ends it at once, as a crash would. */
+    void stop() const;
+
+    /** All that it has printed. */
+    juce::String output() const { return temp.file ("output").loadFileAsString(); }
+
+private:
+    TempFolder temp;
+    std::unique_ptr<platform::ChildProcess> process;
+    std::string address;
+};
+
+} // namespace corvane::test
