@@ -16,7 +16,7 @@ class AudioTransport;
 
 namespace corvane
 {
-struct MeetingAudioBridge;
+class MeetingAudioBridge;
 
 /** How many 48 kHz frames the pump keeps ahead of a sound device with this rate and block size. */
 int playoutTargetFrames (double deviceRate, int deviceBlockSize) noexcept;
@@ -34,6 +34,9 @@ public:
     /** Waits for a running cycle, so a transport is never used once it has been replaced. Null is allowed. */
     void setTransport (webrtc::AudioTransport*);
 
+    /** Before the first cycle of a run, so that the time spent stopped does not count as a stall. */
+    void begin();
+
     /** Moves at most one block in each direction. Returns whether the meeting was live as the cycle began. */
     bool cycle();
 
@@ -47,6 +50,7 @@ private:
     bool isIdlePullDue();
     bool needsPlayout();
     void pullPlayout();
+    void writePlayout();
     void pushCapture();
     void discardCapture();
 

@@ -10,9 +10,6 @@ namespace corvane
 class CameraVideoSource : public rtc::AdaptedVideoTrackSource
 {
 public:
-    static constexpr int maxWidth = 320;
-    static constexpr int maxHeight = 240;
-
     /** Offers one picture to the track's encoders, cropped and scaled to what they ask for. Any one thread.
         Does nothing when the picture is malformed or too large, or when no encoder wants a frame now. */
     void deliverPicture (const VideoPicture&, int64_t timeUs);

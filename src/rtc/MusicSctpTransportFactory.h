@@ -5,7 +5,7 @@
 namespace corvane
 {
 /** Makes the transport under the data channels: libwebrtc's own, running on a MusicSctpSocket.
-    A peer that announces an impossible message size is refused, which fails its session description. */
+    A peer that announces an impossible message size gets no data channels. */
 class MusicSctpTransportFactory final : public cricket::SctpTransportFactory
 {
 public:
