@@ -62,6 +62,11 @@ juce::String formatFixed (double value, int decimals)
     return juce::String::formatted ("%.*f", decimals, value);
 }
 
+bool isLowerCaseHex (const juce::String& text, int digits)
+{
+    return text.length() == digits && text.containsOnly ("0123456789abcdef");
+}
+
 void useUnicodeCaseMapping()
 {
     std::setlocale (LC_CTYPE, "C.UTF-8");

@@ -19,6 +19,9 @@ std::optional<juce::String> decodeUtf8 (std::string_view bytes);
 /** The number with exactly this many decimals; with 0, none and no point. */
 juce::String formatFixed (double value, int decimals);
 
+/** True for exactly this many characters of "0123456789abcdef". */
+bool isLowerCaseHex (const juce::String& text, int digits);
+
 /** Makes String's case conversions and comparisons work beyond ASCII. Call once, before any thread starts. */
 void useUnicodeCaseMapping();
 

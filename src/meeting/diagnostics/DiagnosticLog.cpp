@@ -77,8 +77,7 @@ std::uint64_t DiagnosticLog::beginSession (bool join, const juce::String& versio
         return 0;
 
     sessionId = lastSessionId;
-    appendRecord (sessionId,
-                  Event::begin,
+    appendRecord (sessionId, Event::begin,
                   makeJsonObject ({ { "action", join ? "join" : "create" },
                                     { "version", version },
                                     { "build", build },
@@ -94,8 +93,7 @@ void DiagnosticLog::endSession (std::uint64_t session, EndReason reason)
     if (session == 0 || session != sessionId)
         return;
 
-    appendRecord (session,
-                  Event::end,
+    appendRecord (session, Event::end,
                   makeJsonObject ({ { "reason", reasonName (reason) },
                                     { "dropped", juce::int64 { dropped } },
                                     { "rejected", juce::int64 { rejected } } }));
@@ -126,8 +124,8 @@ juce::String DiagnosticLog::statusText() const
     const juce::ScopedLock guard (lock);
 
     juce::String text ("Corvane diagnostics schema1");
-    text << "\nconnection=" << toMultiLineJson (connectionFields) << "\naudio=" << toMultiLineJson (audioFields)
-         << "\nlatest=" << toMultiLineJson (latestFields) << "\nloggerDropped=" << juce::int64 { dropped }
+    text << "\nconnection=" << toReadableJson (connectionFields) << "\naudio=" << toReadableJson (audioFields)
+         << "\nlatest=" << toReadableJson (latestFields) << "\nloggerDropped=" << juce::int64 { dropped }
          << "; loggerHealth=" << (int) health();
     return text;
 }

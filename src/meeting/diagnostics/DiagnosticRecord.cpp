@@ -1,7 +1,6 @@
 #include "meeting/diagnostics/DiagnosticRecord.h"
 
 #include "core/Json.h"
-#include "core/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +10,7 @@ namespace corvane
 namespace
 {
 
-constexpr int maxStoredDepth = 4;
+constexpr int maxStoredDepth = 4, maxDecimalPlaces = 15;
 
 constexpr std::array typeNames { "begin", "metrics", "connection", "http", "device", "marker", "end", "overflow" };
 
@@ -22,6 +21,16 @@ juce::String recordTypeName (DiagnosticLog::Event type)
     return typeNames[std::min ((std::size_t) type, typeNames.size() - 1)];
 }
 
+juce::String toStoredJson (const juce::var& value)
+{
+    return juce::JSON::toString (value, true, maxDecimalPlaces);
+}
+
+juce::String toReadableJson (const juce::var& value)
+{
+    return juce::JSON::toString (value, false, maxDecimalPlaces).removeCharacters ("\r");
+}
+
 juce::String formatRecord (const juce::String& type, juce::int64 sequence, juce::int64 tUs, const juce::var& fields)
 {
     const auto record = makeJsonObject ({ { "schema", diagnosticSchema },
@@ -29,17 +38,13 @@ juce::String formatRecord (const juce::String& type, juce::int64 sequence, juce:
                                           { "sequence", sequence },
                                           { "tUs", tUs },
                                           { "fields", fields } });
-    return toJson (record) + "\n";
+    return toStoredJson (record) + "\n";
 }
 
 juce::var parseStoredObject (std::string_view bytes)
 {
     juce::var object;
-
-    // A crash can leave a run of zero bytes, which would hide the rest of the line from the parser.
-    if (bytes.find ('\0') == bytes.npos && isValidUtf8 (bytes))
-        parseJsonObject (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()), object, maxStoredDepth);
-
+    parseJsonBytes (bytes, object, maxStoredDepth);
     return object;
 }
 

@@ -15,6 +15,12 @@ constexpr std::size_t maxRecordBytes = 16384;
 /** The "type" of a record; an unknown event is "overflow". */
 juce::String recordTypeName (DiagnosticLog::Event);
 
+/** On one line, with the blanks after colons and commas that the file format has. */
+juce::String toStoredJson (const juce::var&);
+
+/** One member to a line. */
+juce::String toReadableJson (const juce::var&);
+
 /** The whole line, line feed included. */
 juce::String formatRecord (const juce::String& type, juce::int64 sequence, juce::int64 tUs, const juce::var& fields);
 

@@ -1,6 +1,7 @@
 #include "meeting/diagnostics/ExportPackage.h"
 
 #include "core/Json.h"
+#include "core/Text.h"
 #include "meeting/diagnostics/DiagnosticFiles.h"
 #include "meeting/diagnostics/DiagnosticRecord.h"
 
@@ -49,11 +50,11 @@ struct Tally
 
     juce::String manifest() const
     {
-        return toMultiLineJson (makeJsonObject ({ { "schema", diagnosticSchema },
-                                                  { "rows", rows },
-                                                  { "complete", complete() },
-                                                  { "damaged", damaged },
-                                                  { "truncated", truncated } }));
+        return toReadableJson (makeJsonObject ({ { "schema", diagnosticSchema },
+                                                 { "rows", rows },
+                                                 { "complete", complete() },
+                                                 { "damaged", damaged },
+                                                 { "truncated", truncated } }));
     }
 
     juce::String summary() const
@@ -61,8 +62,8 @@ struct Tally
         juce::String text ("Corvane anonymous diagnostic log\n");
         text << "rows=" << rows << "\n"
              << "complete=" << (complete() ? "true" : "false") << "\n"
-             << "durationSeconds=" << juce::String ((double) lastTUs / 1.0e6, 2) << "\n"
-             << "maxRttMs=" << (maxRttMs ? juce::String (*maxRttMs, 2) : "unavailable") << "\n"
+             << "durationSeconds=" << formatFixed ((double) lastTUs / 1.0e6, 2) << "\n"
+             << "maxRttMs=" << (maxRttMs ? formatFixed (*maxRttMs, 2) : "unavailable") << "\n"
              << "httpErrors=" << httpErrors << "\n"
              << "captureDrops=" << captureDrops << "\n"
              << "playoutDrops=" << playoutDrops << "\n"

@@ -106,13 +106,12 @@ juce::String writeArchive (const juce::File& jsonl, const juce::File& destinatio
 
     juce::ZipFile::Builder zip;
     addPackageEntry (zip, recordsEntryName, std::move (records));
-    addPackageEntry (zip,
-                     infoEntryName,
-                     toJson (makeJsonObject ({ { "schema", diagnosticSchema },
-                                               { "version", info.version },
-                                               { "build", info.build },
-                                               { "durationUs", juce::int64 { info.durationUs } },
-                                               { "complete", info.complete } })));
+    addPackageEntry (zip, infoEntryName,
+                     toStoredJson (makeJsonObject ({ { "schema", diagnosticSchema },
+                                                     { "version", info.version },
+                                                     { "build", info.build },
+                                                     { "durationUs", juce::int64 { info.durationUs } },
+                                                     { "complete", info.complete } })));
 
     const auto out = openForWriting (destination);
 

@@ -40,8 +40,8 @@ juce::MemoryBlock encodeClockMessage (const juce::var& message)
         return readCount (message[name], time) && out.writeInt64 (time);
     };
 
-    const bool valid = pong ? writeTime ("t0") && writeTime ("t1") && writeTime ("t2")
-                            : type == "clock-ping" && writeTime ("t0");
+    const bool valid =
+        pong ? writeTime ("t0") && writeTime ("t1") && writeTime ("t2") : type == "clock-ping" && writeTime ("t0");
 
     return valid ? out.getMemoryBlock() : juce::MemoryBlock();
 }

@@ -124,7 +124,7 @@ MeetingSession::Participant Ensemble::describeSelf (const Appearance& appearance
     entry.id = roster.participantId;
     entry.name = name;
     entry.role = role;
-    entry.avatar = avatarId (appearance.avatarIndex);
+    entry.avatar = AvatarTable[(std::size_t) appearance.avatarIndex].id;
     entry.self = entry.connected = entry.liveReady = entry.videoCapable = true;
     entry.host = roster.hosting;
     entry.sounding = bridge.sendLevel > audibleLevel;

@@ -1,7 +1,6 @@
 #include "meeting/messages/Envelope.h"
 
 #include "core/Json.h"
-#include "core/Text.h"
 #include "meeting/messages/ClockMessage.h"
 #include "meeting/messages/NotesMessage.h"
 
@@ -11,7 +10,7 @@ namespace corvane
 {
 namespace
 {
-constexpr int maxMessageDepth = 16;
+constexpr int maxMessageDepth = 16, maxDecimalPlaces = 15;
 constexpr std::size_t maxMessageBytes = 8192;
 constexpr std::int64_t windowUs = 1'000'000;
 constexpr int maxMessagesPerWindow = 128;
@@ -19,7 +18,7 @@ constexpr int maxMessagesPerWindow = 128;
 
 Envelope Envelope::ofText (const juce::var& message)
 {
-    const auto text = toJson (message);
+    const auto text = toJson (message, maxDecimalPlaces);
     return { { text.toRawUTF8(), text.getNumBytesAsUTF8() }, false };
 }
 
@@ -35,11 +34,8 @@ juce::var Envelope::open() const
         return message;
     }
 
-    const std::string_view all (bytes.begin(), bytes.getSize());
-
-    if (const auto text = all.substr (0, all.find ('\0')); isValidUtf8 (text))
-        parseJsonObject (juce::String::fromUTF8 (text.data(), (int) text.size()), message, maxMessageDepth);
-
+    const std::string_view text (bytes.begin(), bytes.getSize());
+    parseJsonBytes (text.substr (0, text.find ('\0')), message, maxMessageDepth);
     return message;
 }
 

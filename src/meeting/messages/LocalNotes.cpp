@@ -18,7 +18,7 @@ constexpr std::int64_t attackToldForUs = 150'000, changeToldForUs = 120'000;
 
 void LocalNotes::takeHeldKeys (std::int64_t nowUs)
 {
-    if (const auto keys = bridge.heldVelocity.tryRead(); keys && *keys != localHeldVelocity)
+    if (const auto keys = bridge.heldVelocity.tryLoad(); keys && *keys != localHeldVelocity)
     {
         localHeldVelocity = *keys;
         lastLocalChangeUs = nowUs;

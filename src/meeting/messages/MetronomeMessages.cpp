@@ -31,17 +31,6 @@ bool isConsistentRun (const MetronomeState& current, const MetronomeState& pendi
 }
 } // namespace
 
-bool isValidMetronomeState (const MetronomeState& state)
-{
-    const auto within = [] (auto value, decltype (value) lowest, decltype (value) highest)
-    { return value >= lowest && value <= highest; };
-
-    return within (state.revision, 0, maxCount) && within (state.startUs, 0, maxCount)
-           && within (state.runId, 0, state.revision) && within (state.bpm, 20.0, 300.0)
-           && within (state.numerator, 1, 12) && (state.denominator == 4 || state.denominator == 8)
-           && within (state.pulse, 1, 7) && state.pulse != 5;
-}
-
 juce::var metronomeToVar (const MetronomeState& state)
 {
     return makeJsonObject ({ { "revision", juce::int64 { state.revision } },
@@ -71,11 +60,8 @@ bool metronomeFromVar (const juce::var& value, MetronomeState& out)
     return true;
 }
 
-bool parseMetroState (const juce::var& message,
-                      MetronomeState& current,
-                      MetronomeState& pending,
-                      juce::String& starterId,
-                      bool& starterTracked)
+bool parseMetroState (const juce::var& message, MetronomeState& current, MetronomeState& pending,
+                      juce::String& starterId, bool& starterTracked)
 {
     MetronomeState first, next;
     juce::String starter;

@@ -7,9 +7,6 @@
 namespace corvane
 {
 
-/** True when tempo, metre and pulse are playable and the numbers fit a message. */
-bool isValidMetronomeState (const MetronomeState&);
-
 juce::var metronomeToVar (const MetronomeState&);
 
 /** Writes `out` only when the value is a valid state. */

@@ -1,7 +1,6 @@
 #include "meeting/messages/MetronomeSchedule.h"
 
 #include "meeting/messages/MessageValues.h"
-#include "meeting/messages/MetronomeMessages.h"
 
 #include <cmath>
 
@@ -32,12 +31,8 @@ std::int64_t leadTimeUs (double largestRttMs)
     return (std::int64_t) std::clamp (leadUs, (double) minLeadUs, (double) maxLeadUs);
 }
 
-bool applyMetronomeCommand (MetronomeSchedule& schedule,
-                            MetronomeState& command,
-                            std::int64_t expectedRevision,
-                            const juce::String& requesterId,
-                            std::int64_t nowUs,
-                            std::int64_t leadUs)
+bool applyMetronomeCommand (MetronomeSchedule& schedule, MetronomeState& command, std::int64_t expectedRevision,
+                            const juce::String& requesterId, std::int64_t nowUs, std::int64_t leadUs)
 {
     auto next = schedule;
     next.promote (nowUs);
@@ -47,8 +42,8 @@ bool applyMetronomeCommand (MetronomeSchedule& schedule,
     const bool usableTimes = nowUs >= 0 && leadUs >= 0 && leadUs <= maxLeadUs && nowUs <= maxCount - leadUs;
     const bool stopsAnothersRun = effective.playing && ! command.playing && requesterId != next.starterId;
 
-    if (! isValidMetronomeState (command) || ! isValidParticipantId (requesterId) || ! usableTimes
-        || latest >= maxCount || expectedRevision != latest || next.hasPending() || stopsAnothersRun)
+    if (! isValidMetronomeState (command) || ! isValidParticipantId (requesterId) || ! usableTimes || latest >= maxCount
+        || expectedRevision != latest || next.hasPending() || stopsAnothersRun)
         return false;
 
     const auto earliestUs = (double) (nowUs + leadUs);
@@ -70,9 +65,7 @@ bool applyMetronomeCommand (MetronomeSchedule& schedule,
     return true;
 }
 
-bool stopForDepartedStarter (MetronomeSchedule& schedule,
-                             const juce::String& departedId,
-                             std::int64_t nowUs,
+bool stopForDepartedStarter (MetronomeSchedule& schedule, const juce::String& departedId, std::int64_t nowUs,
                              std::int64_t leadUs)
 {
     const auto latest = schedule.latestRevision();
@@ -112,7 +105,7 @@ bool stopForDepartedStarter (MetronomeSchedule& schedule,
 
 void publishMetronome (MeetingAudioBridge& bridge, const MetronomeSchedule& schedule)
 {
-    bridge.metronome.write ({ .currentMetronome = schedule.current,
+    bridge.metronome.store ({ .currentMetronome = schedule.current,
                               .pendingMetronome = schedule.pending,
                               .clockOffsetUs = schedule.clockOffsetUs,
                               .clockValidUntilUs = schedule.clockValidUntilUs,

@@ -35,15 +35,12 @@ std::int64_t leadTimeUs (double largestRttMs);
 /** The host's decision. An accepted command gets its revision, run and start (the first bar line after the lead, or
     the lead itself when nothing plays) and becomes pending. A refusal changes nothing: the command was invalid, made in
     ignorance of the latest revision or while another waits, or would stop somebody else's run. */
-bool applyMetronomeCommand (MetronomeSchedule&,
-                            MetronomeState& command,
-                            std::int64_t expectedRevision,
-                            const juce::String& requesterId,
-                            std::int64_t nowUs,
-                            std::int64_t leadUs);
+bool applyMetronomeCommand (MetronomeSchedule&, MetronomeState& command, std::int64_t expectedRevision,
+                            const juce::String& requesterId, std::int64_t nowUs, std::int64_t leadUs);
 
 /** Ends the run of a starter who has gone, as nobody else could. True when the schedule changed. */
-bool stopForDepartedStarter (MetronomeSchedule&, const juce::String& departedId, std::int64_t nowUs, std::int64_t leadUs);
+bool stopForDepartedStarter (MetronomeSchedule&, const juce::String& departedId, std::int64_t nowUs,
+                             std::int64_t leadUs);
 
 /** Hands the schedule to the audio thread. */
 void publishMetronome (MeetingAudioBridge&, const MetronomeSchedule&);

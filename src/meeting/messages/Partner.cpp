@@ -84,7 +84,8 @@ void Partner::receiveVideoReady (const juce::var& message)
 
 void Partner::answerPing (const juce::var& message, std::int64_t arrivalUs, std::int64_t nowUs)
 {
-    if (std::int64_t t0 = 0; readCount (message["t0"], t0) && ! send (makeClockPong (t0, arrivalUs, nowUs), Channel::live))
+    if (std::int64_t t0 = 0;
+        readCount (message["t0"], t0) && ! send (makeClockPong (t0, arrivalUs, nowUs), Channel::live))
         ++clock.pongFailures;
 }
 } // namespace corvane

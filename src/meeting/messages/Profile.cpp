@@ -24,7 +24,7 @@ std::optional<Profile> Profile::read (const juce::var& message)
     if (const auto tag = message["diagnosticTag"].toString(); isLowerCaseHex (tag, diagnosticTagDigits))
         profile.diagnosticTag = tag;
 
-    profile.avatar = avatarId (avatarIndex (message["avatar"].toString()));
+    profile.avatar = AvatarTable[(std::size_t) avatarIndex (message["avatar"].toString().toStdString())].id;
     profile.videoCapable = readFlag (message["video"]);
     profile.compactNotes = readFlag (message["compactNotes"]);
     profile.compactNotesV2 = profile.compactNotes && readFlag (message["compactNotesV2"]);
@@ -33,16 +33,14 @@ std::optional<Profile> Profile::read (const juce::var& message)
     return profile;
 }
 
-juce::var makeProfileMessage (const juce::String& name,
-                              const juce::String& role,
-                              int avatarIndex,
+juce::var makeProfileMessage (const juce::String& name, const juce::String& role, int avatarIndex,
                               const juce::String& diagnosticTag)
 {
     return makeJsonObject ({ { "type", "profile" },
                              { "name", name },
                              { "role", role },
                              { "video", true },
-                             { "avatar", avatarId (avatarIndex) },
+                             { "avatar", AvatarTable[(std::size_t) avatarIndex].id },
                              { "compactNotes", true },
                              { "compactNotesV2", true },
                              { "compactClock", true },

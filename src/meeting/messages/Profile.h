@@ -23,8 +23,6 @@ struct Profile
 };
 
 /** Our own "profile" message. */
-juce::var makeProfileMessage (const juce::String& name,
-                              const juce::String& role,
-                              int avatarIndex,
+juce::var makeProfileMessage (const juce::String& name, const juce::String& role, int avatarIndex,
                               const juce::String& diagnosticTag);
 } // namespace corvane

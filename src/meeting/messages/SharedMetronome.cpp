@@ -63,10 +63,8 @@ void SharedMetronome::finishTick (std::int64_t nowUs)
     publishMetronome (bridge, schedule);
 }
 
-void SharedMetronome::requestMetronome (MetronomeState command,
-                                        std::int64_t expectedRevision,
-                                        const juce::String& requesterId,
-                                        std::int64_t nowUs)
+void SharedMetronome::requestMetronome (MetronomeState command, std::int64_t expectedRevision,
+                                        const juce::String& requesterId, std::int64_t nowUs)
 {
     if (! isValidMetronomeState (command) || ! roster.isHostKnown())
         return;
@@ -98,9 +96,7 @@ void SharedMetronome::selectRhythmPerformer (const juce::String& performerId)
     }
 }
 
-void SharedMetronome::receiveMetroRequest (Partner& from,
-                                           const juce::var& message,
-                                           std::int64_t arrivalUs,
+void SharedMetronome::receiveMetroRequest (Partner& from, const juce::var& message, std::int64_t arrivalUs,
                                            std::int64_t nowUs)
 {
     MetronomeState command;
@@ -185,8 +181,8 @@ bool SharedMetronome::rhythmAvailable() const
 
 bool SharedMetronome::canReachEveryone() const
 {
-    return std::ranges::all_of (roster.partners(),
-                                [] (const Partner& p) { return p.profileReceived && p.link.isOpen (Channel::control); });
+    return std::ranges::all_of (roster.partners(), [] (const Partner& p)
+                                { return p.profileReceived && p.link.isOpen (Channel::control); });
 }
 
 juce::String SharedMetronome::statusText() const
@@ -200,7 +196,7 @@ juce::String SharedMetronome::statusText() const
     if (! schedule.clockReady)
         return utf8 ("Синхронизация часов… щелчок ожидает готовности");
 
-    return utf8 ("Часы: сетевая оценка ±") + juce::String (clockErrorUs / 1000.0, 1) + " ms";
+    return utf8 ("Часы: сетевая оценка ±") + formatFixed (clockErrorUs / 1000.0, 1) + " ms";
 }
 
 std::int64_t SharedMetronome::leadUs() const
@@ -234,9 +230,7 @@ void SharedMetronome::updateRhythmRole()
 void SharedMetronome::broadcastMetronome()
 {
     const bool available = rhythmAvailable();
-    const Partner::MetronomeDigest digest { schedule.latestRevision(),
-                                            schedule.starterId,
-                                            available,
+    const Partner::MetronomeDigest digest { schedule.latestRevision(), schedule.starterId, available,
                                             available ? rhythmPerformer : juce::String() };
 
     const auto envelope = Envelope::ofText (makeJsonObject ({ { "type", "metro-state" },

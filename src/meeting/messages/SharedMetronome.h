@@ -24,9 +24,7 @@ public:
     /** At the end of a tick: settles the rhythm role, serves guests who lack the state, and tells the audio thread. */
     void finishTick (std::int64_t nowUs);
 
-    void requestMetronome (MetronomeState command,
-                           std::int64_t expectedRevision,
-                           const juce::String& requesterId,
+    void requestMetronome (MetronomeState command, std::int64_t expectedRevision, const juce::String& requesterId,
                            std::int64_t nowUs);
 
     /** An empty id ends the rhythm check. */

@@ -28,12 +28,10 @@ struct Service
     const char *name, *path, *interface;
 };
 
-constexpr Service screenSaver { "org.freedesktop.ScreenSaver",
-                                "/org/freedesktop/ScreenSaver",
+constexpr Service screenSaver { "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
                                 "org.freedesktop.ScreenSaver" };
 
-constexpr Service loginManager { "org.freedesktop.login1",
-                                 "/org/freedesktop/login1",
+constexpr Service loginManager { "org.freedesktop.login1", "/org/freedesktop/login1",
                                  "org.freedesktop.login1.Manager" };
 
 Bus connect (int (*open) (sd_bus**))
