@@ -26,6 +26,12 @@ Number clampFinite (Number value, Number low, Number high, Number fallback) noex
     return std::isfinite (value) ? std::clamp (value, low, high) : fallback;
 }
 
+/** A sample fit to leave the program: within -1..1, and 0 for NaN and infinity. */
+inline float withinFullScale (float sample) noexcept
+{
+    return clampFinite (sample, -1.0f, 1.0f, 0.0f);
+}
+
 /** The linear factor of a level in dB. */
 inline float gainOfDecibels (float decibels) noexcept
 {
