@@ -7,6 +7,7 @@ find_package(CURL REQUIRED)
 find_package(JUCE CONFIG REQUIRED)
 find_package(tg_owt REQUIRED)
 
+pkg_check_modules(Alsa REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(Pulse REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(Systemd REQUIRED IMPORTED_TARGET libsystemd)
 pkg_check_modules(Httplib REQUIRED IMPORTED_TARGET cpp-httplib)
@@ -32,6 +33,10 @@ target_compile_definitions(corvane_juce
     INTERFACE $<TARGET_PROPERTY:corvane_juce,COMPILE_DEFINITIONS>)
 target_include_directories(corvane_juce SYSTEM INTERFACE $<TARGET_PROPERTY:corvane_juce,INCLUDE_DIRECTORIES>)
 target_compile_options(corvane_juce PRIVATE -w)
+
+# What a JACK patch bay calls us.
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
+    PROPERTIES COMPILE_DEFINITIONS [[JUCE_JACK_CLIENT_NAME="Corvane"]])
 
 # The archive was built with its debug checks on, which adds members to its classes:
 # a file that includes its headers without DCHECK_ALWAYS_ON corrupts the heap.

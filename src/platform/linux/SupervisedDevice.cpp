@@ -1,0 +1,127 @@
+#include "platform/linux/SupervisedDevice.h"
+
+#include "core/Text.h"
+#include "platform/Threads.h"
+
+namespace corvane::platform
+{
+namespace
+{
+constexpr int maxBlockSize = 4096;
+
+// A sound server may take two seconds to wake a sleeping card. The checks are counted, not timed, so that a pause
+// of the whole process (a suspended computer, a debugger) does not look like a dead device.
+constexpr int checkIntervalMs = 250;
+constexpr int checksUntilStalled = 3000 / checkIntervalMs;
+} // namespace
+
+template <typename Sample>
+void SupervisedDevice::ChannelMap<Sample>::follow (const juce::BigInteger& delivered)
+{
+    positions.clear();
+
+    for (int channel = wanted.findNextSetBit (0); channel >= 0; channel = wanted.findNextSetBit (channel + 1))
+        positions.push_back (delivered[channel] ? delivered.getBitRange (0, channel).countNumberOfSetBits() : -1);
+
+    picked.resize (positions.size());
+}
+
+template <typename Sample>
+Sample* const* SupervisedDevice::ChannelMap<Sample>::pick (Sample* const* channels, int numChannels) noexcept
+{
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        picked[i] = juce::isPositiveAndBelow (positions[i], numChannels) ? channels[positions[i]] : nullptr;
+
+    return picked.data();
+}
+
+SupervisedDevice::SupervisedDevice (std::unique_ptr<juce::AudioIODevice> deviceToSupervise, Needs deviceNeeds)
+    : AudioIODevice (deviceToSupervise->getName(), deviceToSupervise->getTypeName()),
+      device (std::move (deviceToSupervise)),
+      needs (deviceNeeds)
+{
+}
+
+SupervisedDevice::~SupervisedDevice()
+{
+    close();
+}
+
+juce::Array<int> SupervisedDevice::getAvailableBufferSizes()
+{
+    auto sizes = device->getAvailableBufferSizes();
+    sizes.removeIf ([] (int size) { return size > maxBlockSize; });
+    return sizes;
+}
+
+juce::String SupervisedDevice::open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
+                                     double rate, int bufferSize)
+{
+    close();
+    inputs.wanted = inputChannels;
+    outputs.wanted = outputChannels;
+    auto opened = inputChannels;
+
+    if (needs.wholeInputRange && ! opened.isZero())
+        opened.setRange (0, std::max (2, opened.getHighestBit() + 1), true);
+
+    return device->open (opened, outputChannels, rate, bufferSize);
+}
+
+void SupervisedDevice::close()
+{
+    stop();
+    device->close();
+}
+
+void SupervisedDevice::start (juce::AudioIODeviceCallback* callback)
+{
+    stop();
+
+    if (callback == nullptr)
+        return;
+
+    client = callback;
+    priorityPending = needs.realtimePriority;
+    device->start (this);
+    checksSinceBlock = 0;
+    startTimer (checkIntervalMs);
+}
+
+void SupervisedDevice::stop()
+{
+    stopTimer();
+    device->stop();
+}
+
+void SupervisedDevice::audioDeviceAboutToStart (juce::AudioIODevice*)
+{
+    inputs.follow (device->getActiveInputChannels());
+    outputs.follow (device->getActiveOutputChannels());
+    client->audioDeviceAboutToStart (this);
+}
+
+void SupervisedDevice::audioDeviceIOCallbackWithContext (const float* const* in, int numIn, float* const* out,
+                                                         int numOut, int numSamples,
+                                                         const juce::AudioIODeviceCallbackContext& context)
+{
+    checksSinceBlock = 0;
+
+    if (std::exchange (priorityPending, false))
+        requestRealtimePriority();
+
+    // The callback never sees those that were connected behind our back.
+    for (int channel = 0; channel < numOut; ++channel)
+        juce::FloatVectorOperations::clear (out[channel], numSamples);
+
+    client->audioDeviceIOCallbackWithContext (inputs.pick (in, numIn), (int) inputs.picked.size(),
+                                              outputs.pick (out, numOut), (int) outputs.picked.size(), numSamples,
+                                              context);
+}
+
+void SupervisedDevice::timerCallback()
+{
+    if (++checksSinceBlock == checksUntilStalled)
+        client->audioDeviceError (utf8 ("Устройство или звуковой сервер не отвечает."));
+}
+} // namespace corvane::platform

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace corvane::platform
+{
+/** Stands between one of JUCE's devices and its callback, to keep the promises of `createSoundDrivers`.
+
+    JUCE's devices fall silent without a word when their card or server goes, so a watchdog reports it. And JACK's
+    hands over only the ports that are connected at the moment, packed together, so each is put back in its place. */
+class SupervisedDevice final : public juce::AudioIODevice, private juce::AudioIODeviceCallback, private juce::Timer
+{
+public:
+    struct Needs
+    {
+        /** Open every input up to the last one wanted, and two at least: asked for one, a sound server would mix
+            the microphone's socket and the instrument's into it. */
+        bool wholeInputRange = false;
+        /** The driver's thread is an ordinary one unless we ask for more. */
+        bool realtimePriority = false;
+    };
+
+    SupervisedDevice (std::unique_ptr<juce::AudioIODevice>, Needs);
+    ~SupervisedDevice() override;
+
+    juce::String open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels, double rate,
+                       int bufferSize) override;
+    void close() override;
+    void start (juce::AudioIODeviceCallback*) override;
+    void stop() override;
+
+    juce::Array<int> getAvailableBufferSizes() override;
+    juce::BigInteger getActiveInputChannels() const override { return inputs.wanted; }
+    juce::BigInteger getActiveOutputChannels() const override { return outputs.wanted; }
+
+    juce::StringArray getInputChannelNames() override { return device->getInputChannelNames(); }
+    juce::StringArray getOutputChannelNames() override { return device->getOutputChannelNames(); }
+    juce::Array<double> getAvailableSampleRates() override { return device->getAvailableSampleRates(); }
+    int getDefaultBufferSize() override { return device->getDefaultBufferSize(); }
+    bool isOpen() override { return device->isOpen(); }
+    bool isPlaying() override { return device->isPlaying(); }
+    juce::String getLastError() override { return device->getLastError(); }
+    int getCurrentBufferSizeSamples() override { return device->getCurrentBufferSizeSamples(); }
+    double getCurrentSampleRate() override { return device->getCurrentSampleRate(); }
+    int getCurrentBitDepth() override { return device->getCurrentBitDepth(); }
+    int getInputLatencyInSamples() override { return device->getInputLatencyInSamples(); }
+    int getOutputLatencyInSamples() override { return device->getOutputLatencyInSamples(); }
+    int getXRunCount() const noexcept override { return device->getXRunCount(); }
+
+private:
+    /** Picks the wanted channels of one direction out of those that the device delivers. */
+    template <typename Sample>
+    struct ChannelMap
+    {
+        void follow (const juce::BigInteger& delivered);
+        Sample* const* pick (Sample* const* channels, int numChannels) noexcept;
+
+        juce::BigInteger wanted;
+        std::vector<int> positions;
+        std::vector<Sample*> picked;
+    };
+
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
+                                           const juce::AudioIODeviceCallbackContext&) override;
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override;
+    void audioDeviceStopped() override { client->audioDeviceStopped(); }
+    void audioDeviceError (const juce::String& message) override { client->audioDeviceError (message); }
+
+    void timerCallback() override;
+
+    const std::unique_ptr<juce::AudioIODevice> device;
+    const Needs needs;
+    juce::AudioIODeviceCallback* client = nullptr;
+    ChannelMap<const float> inputs;
+    ChannelMap<float> outputs;
+    bool priorityPending = false;
+
+    std::atomic<int> checksSinceBlock { 0 };
+};
+} // namespace corvane::platform
