@@ -21,6 +21,7 @@ class CapturedInstrument;
 class MidiIntake;
 class SeparateMicrophone;
 class SignalChain;
+struct StreamFormat;
 
 /** The sound engine: it lists, chooses and opens the devices, and runs the signal chain on the driver's thread.
 
@@ -179,22 +180,25 @@ private:
 
     juce::AudioIODeviceType* findDriver (int driver) const noexcept;
     juce::String remember (const juce::String& message);
+    bool meetingIsLive() const { return bridge.isLive (environment.nowNs()); }
+    bool mainDeviceIsListed() const;
     juce::String createMainDevice();
     juce::String refuseFormat (double rate, int bufferSize) const;
     juce::String refuseVoiceChannel (int voiceChannel) const;
     juce::String openDevices (double rate, int bufferSize, int voiceChannel, int instrumentChannel, bool stereo);
     juce::String startDevices();
     void closeMidiInput();
+    void announceFormat (const StreamFormat&);
     void haltStream() noexcept;
     void refuseStream (const juce::String& reason);
     juce::String copyDriverMessage() const;
-    void pollMainDevice (Status&);
+    void pollMainDevice (Status&, bool listChanged);
     void pollSources (Status&, bool listChanged);
     void pollMidi (Status&);
 
     Environment environment;
     std::unique_ptr<juce::AudioIODevice> device;
-    int driverIndex = -1, microphoneDriverIndex = -1;
+    int driverIndex = -1;
     juce::String inputName, outputName, lastMessage;
 
     juce::Array<juce::MidiDeviceInfo> knownMidiInputs;

@@ -23,4 +23,6 @@ public:
     /** No message is delivered after this returns. Safe when nothing is open. */
     virtual void close() = 0;
 };
+
+bool listsMidiInput (const juce::Array<juce::MidiDeviceInfo>&, const juce::String& identifier);
 } // namespace corvane
