@@ -24,6 +24,13 @@ struct VideoPicture
     /** The largest picture that we send. */
     static constexpr int maxSentWidth = 320, maxSentHeight = 240;
 
+    /** True when it is within those limits and its pixels match its size. */
+    bool isSendable() const noexcept
+    {
+        return width >= 1 && width <= maxSentWidth && height >= 1 && height <= maxSentHeight
+               && rgb.size() == static_cast<std::size_t> (width * height * 3);
+    }
+
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int64_t timeUs = 0;       ///< steady clock, when it was made

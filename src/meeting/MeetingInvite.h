@@ -22,6 +22,9 @@ bool parseMeetingInvite (const juce::String& text, MeetingInvite& invite);
 /** True for exactly "https://host[:port]", and for plain http to 127.0.0.1, localhost or [::1]. */
 bool isAllowedServerUrl (const juce::String& url);
 
+/** True when the address names one of those three hosts, whatever its scheme. */
+bool isLoopbackServerUrl (const juce::String& url);
+
 /** True for the form of room ids, room keys and participant ids: 32 characters of the URL-safe base64 alphabet. */
 bool isMeetingIdentifier (const juce::String& text);
 

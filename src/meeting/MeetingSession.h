@@ -8,16 +8,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace corvane
 {
-struct MeetingAudioBridge;
-
-/** Receives a meeting's http, connection and metrics records. Called on the meeting's threads; must not block. */
-using DiagnosticSink = std::function<void (std::uint64_t session, DiagnosticLog::Event, const juce::var& fields)>;
+class MeetingAudioBridge;
 
 /** The only door into a meeting: hosts or joins one at a time, any number in turn.
 
@@ -32,8 +28,6 @@ public:
     struct Snapshot;
 
     static constexpr int maxParticipants = 8;
-    static constexpr int maxPictureWidth = 320;
-    static constexpr int maxPictureHeight = 240;
 
     /** Starts no thread. The bridge must outlive the session.
         Throws std::invalid_argument when asked for research tracing, which this client does not have. `relayHost`
@@ -54,7 +48,7 @@ public:
                std::uint64_t diagnosticSession);
 
     /** Stops the audio at once and lets the meeting wind down; Snapshot::active clears when it has.
-        Safe when nothing runs. True when the meeting was live. */
+        A meeting never outlives its host, whatever `endForAll` says. Safe when nothing runs. True when the meeting was live. */
     bool leave (bool endForAll);
 
     /** Kept from meeting to meeting; ignored while one runs. */
@@ -82,8 +76,10 @@ public:
     /** A consistent copy of everything the user may see. */
     Snapshot snapshot() const;
 
-private:
+    /** For src/meeting alone. */
     class Impl;
+
+private:
     std::unique_ptr<Impl> impl;
 
     JUCE_DECLARE_NON_COPYABLE (MeetingSession)

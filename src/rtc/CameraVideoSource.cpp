@@ -9,13 +9,6 @@ namespace
 {
 constexpr int bytesPerPixel = 3;
 
-bool isSendable (const VideoPicture& picture)
-{
-    return picture.width >= 1 && picture.width <= VideoPicture::maxSentWidth && picture.height >= 1
-           && picture.height <= VideoPicture::maxSentHeight
-           && picture.rgb.size() == (size_t) (picture.width * picture.height * bytesPerPixel);
-}
-
 rtc::scoped_refptr<webrtc::I420Buffer> toI420 (const VideoPicture& picture)
 {
     auto buffer = webrtc::I420Buffer::Create (picture.width, picture.height);
@@ -32,7 +25,7 @@ void CameraVideoSource::deliverPicture (const VideoPicture& picture, int64_t tim
 {
     int width = 0, height = 0, cropWidth = 0, cropHeight = 0, cropX = 0, cropY = 0;
 
-    if (! isSendable (picture)
+    if (! picture.isSendable()
         || ! AdaptFrame (picture.width, picture.height, timeUs, &width, &height, &cropWidth, &cropHeight, &cropX,
                          &cropY))
         return;
