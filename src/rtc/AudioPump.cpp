@@ -43,7 +43,7 @@ int toRingFrames (int deviceFrames)
 
 int16_t toPcm (float sample)
 {
-    return (int16_t) (std::clamp (finiteOrZero (sample), -1.0f, 1.0f) * 32767.0f);
+    return (int16_t) (withinFullScale (sample) * 32767.0f);
 }
 
 float fromPcm (int16_t sample)

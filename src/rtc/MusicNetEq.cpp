@@ -324,6 +324,9 @@ int MusicNetEq::RemovePayloadType (uint8_t payloadType)
 void MusicNetEq::RemoveAllPayloadTypes()
 {
     const std::scoped_lock guard (musicLock);
+
+    // The base would keep the packets, each of which points to its destroyed decoder.
+    NetEqImpl::FlushBuffers();
     NetEqImpl::RemoveAllPayloadTypes();
     forgetRemovedCodec();
 }
