@@ -19,4 +19,9 @@ inline std::int64_t steadyNowUs() noexcept
     return steadyNowNs() / 1000;
 }
 
+inline double millisecondsSince (SteadyClock::time_point start) noexcept
+{
+    return std::chrono::duration<double, std::milli> (SteadyClock::now() - start).count();
+}
+
 } // namespace corvane
