@@ -7,6 +7,9 @@ namespace corvane::build
 extern const char* const version;
 extern const int number;
 
+/** The name of this line of releases, shown beside the version. */
+extern const char* const channel;
+
 /** The commit, as 40 lower-case hexadecimal digits; all zeros when built outside a repository. */
 extern const char* const sourceRevision;
 
