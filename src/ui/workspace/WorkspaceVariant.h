@@ -23,6 +23,9 @@ struct WorkspaceVariant
     /** Either kind of studio that stacks the strips in low rows and floats the metronome. */
     bool isCompactStudio() const noexcept { return airCompact || windowsStudio; }
 
+    /** Whether a strip has its tuner inside. A studio shows the voice tuner with the people, if it shows them. */
+    bool stripHoldsTuner (WorkspacePanel strip, bool peopleShown) const noexcept;
+
     /** The flags agree, and the tree is well-formed and holds every panel exactly once. */
     bool isValid() const;
 
