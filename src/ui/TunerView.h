@@ -1,6 +1,8 @@
 #pragma once
 
 #include "audio/tuner/TunerAnalyzer.h"
+#include "audio/tuner/TunerNote.h"
+#include "audio/tuner/TunerSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,15 +39,23 @@ private:
     void storeSettings();
     void setUpControls();
     void setUpStringButtons();
-    void choose (int mode, int target);
-    void fillTargetList();
-    void followSettings();
+    void choose (TunerMode, int target);
+    void showChoice();
+
+    bool isInTune (const TunerNote&) const noexcept;
+    juce::Colour colourOf (const TunerNote&) const;
+    juce::String statusOf (const TunerNote&) const;
+    void paintCompact (juce::Graphics&, const TunerNote&) const;
+    void paintFull (juce::Graphics&, const TunerNote&, const TunerReading&) const;
 
     TunerAnalyzer& analyzer;
     TunerSettings& settings;
     const int channel;
     const bool showControls;
     juce::PropertiesFile& settingsFile;
+
+    TunerMode shownMode = TunerMode::guitarStrings;
+    int shownTarget = TunerSettings::automaticTarget;
 
     juce::ComboBox modeBox, targetBox;
     juce::Slider referenceSlider;
