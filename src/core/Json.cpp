@@ -148,7 +148,7 @@ struct Writer
     void write (const juce::NamedValueSet::NamedValue& member)
     {
         writeString (member.name.toString());
-        text += ':';
+        text += spaced ? ": " : ":";
         write (member.value);
     }
 
@@ -158,7 +158,7 @@ struct Writer
 
         for (auto separator = ""; const auto& item : items)
         {
-            text += std::exchange (separator, ",");
+            text += std::exchange (separator, spaced ? ", " : ",");
             write (item);
         }
 
@@ -199,6 +199,7 @@ struct Writer
     }
 
     std::optional<int> maxDecimalPlaces;
+    bool spaced = false;
     std::string text;
 };
 
@@ -233,6 +234,13 @@ bool parseJsonBytes (std::string_view bytes, juce::var& result, int maxDepth)
 juce::String toJson (const juce::var& value, std::optional<int> maxDecimalPlaces)
 {
     Writer writer { maxDecimalPlaces };
+    writer.write (value);
+    return utf8 (writer.text);
+}
+
+juce::String toSpacedJson (const juce::var& value, std::optional<int> maxDecimalPlaces)
+{
+    Writer writer { maxDecimalPlaces, true };
     writer.write (value);
     return utf8 (writer.text);
 }

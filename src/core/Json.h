@@ -25,4 +25,7 @@ bool parseJsonBytes (std::string_view bytes, juce::var& result, int maxDepth);
     A double always has a point or an exponent, so it reads back as a double; one that is not finite becomes null. */
 juce::String toJson (const juce::var& value, std::optional<int> maxDecimalPlaces = std::nullopt);
 
+/** As toJson, with a blank after every colon and comma. */
+juce::String toSpacedJson (const juce::var& value, std::optional<int> maxDecimalPlaces = std::nullopt);
+
 } // namespace corvane

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "audio/AudioControls.h"
-
-#include <array>
+#include "ui/processing/ProcessingSettings.h"
 
 /** The main window's keys in the settings file. The tuners, the processing panel, the plug-in window and the
     updater keep keys of their own in the same file. */
@@ -16,8 +14,7 @@ inline constexpr auto applicationAudioInput = "applicationAudioInput", applicati
 inline constexpr auto outputCalibrationMs = "outputCalibrationMs";
 
 /** By `GainStage`. */
-inline constexpr std::array<const char*, GainStage::count> gainDb { "voiceGainDb", "instrumentGainDb", "masterGainDb",
-                                                                    "synthGainDb", "clickGainDb" };
+inline constexpr auto gainDb = gainSettingsKeys;
 inline constexpr auto voiceMuted = "voiceMuted", instrumentMuted = "instrumentMuted", synthMuted = "synthMuted";
 
 inline constexpr auto tempo = "tempo", meter = "meter", pulse = "pulse", metronomeDisabled = "metronomeDisabled";

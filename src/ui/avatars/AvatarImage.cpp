@@ -3,6 +3,8 @@
 #include "core/AvatarTable.h"
 #include "ui/EmbeddedResources.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,18 @@ namespace corvane
 namespace
 {
 constexpr double maxSidePixels = 640.0;
+
+/** One slot for each row of the table. */
+struct AvatarCache : juce::DeletedAtShutdown
+{
+    ~AvatarCache() override { clearSingletonInstance(); }
+
+    std::array<juce::Image, AvatarTable.size()> images;
+
+    JUCE_DECLARE_SINGLETON (AvatarCache, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (AvatarCache)
 
 juce::Image loadScaled (const AvatarRow& row)
 {
@@ -27,8 +41,7 @@ juce::Image loadScaled (const AvatarRow& row)
 
 juce::Image avatarImage (const juce::String& avatarId)
 {
-    static std::array<juce::Image, AvatarTable.size()> cache;
-
+    auto& cache = AvatarCache::getInstance()->images;
     const auto row = (std::size_t) avatarIndex (avatarId.toRawUTF8());
 
     if (row != 0 && cache[row].isNull())

@@ -59,8 +59,8 @@ public:
 private:
     static std::unique_ptr<juce::DrawableButton> makeButton (const AvatarRow& row)
     {
-        auto button = std::make_unique<juce::DrawableButton> (utf8 (row.displayName),
-                                                              juce::DrawableButton::ImageAboveTextLabel);
+        auto button =
+            std::make_unique<juce::DrawableButton> (utf8 (row.displayName), juce::DrawableButton::ImageAboveTextLabel);
         const juce::DrawableImage picture (avatarImage (row.id));
         button->setImages (&picture);
         button->setEdgeIndent (6);

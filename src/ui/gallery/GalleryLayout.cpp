@@ -129,7 +129,8 @@ void GalleryView::Content::layOutHeader (juce::Rectangle<int>& area)
     auto texts = area.removeFromTop (twoRows ? 80 : 44);
     area.removeFromTop (gap);
 
-    auto buttons = twoRows ? texts.removeFromBottom (buttonHeight) : juce::Rectangle (texts).removeFromTop (buttonHeight);
+    auto buttons =
+        twoRows ? texts.removeFromBottom (buttonHeight) : juce::Rectangle (texts).removeFromTop (buttonHeight);
 
     if (detachButton.isVisible())
     {

@@ -19,7 +19,8 @@ constexpr int narrowSpeakerWidth = 32, wideSpeakerWidth = 116;
 /** Counts a picture as displayed, once, however often and in however many galleries it is painted. */
 void countAsPresented (const VideoPicture& picture)
 {
-    if (picture.counters != nullptr && storeMax (picture.counters->lastPresentedSequence, (std::int64_t) picture.sequence))
+    if (picture.counters != nullptr
+        && storeMax (picture.counters->lastPresentedSequence, (std::int64_t) picture.sequence))
         ++picture.counters->presentedFrames;
 }
 } // namespace
@@ -258,9 +259,10 @@ void ParticipantTile::layOutRow()
 void ParticipantTile::layOutLabelBlock()
 {
     const bool self = participant.self;
-    auto block = mode.compact
-                     ? getLocalBounds().reduced (10, 8).removeFromBottom (self ? 24 : 38).removeFromLeft (self ? 84 : 230)
-                     : getLocalBounds().reduced (8).removeFromBottom (46);
+    auto block =
+        mode.compact
+            ? getLocalBounds().reduced (10, 8).removeFromBottom (self ? 24 : 38).removeFromLeft (self ? 84 : 230)
+            : getLocalBounds().reduced (8).removeFromBottom (46);
     auto nameLine = block.removeFromTop (24);
 
     if (! self)

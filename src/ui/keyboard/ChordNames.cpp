@@ -32,12 +32,10 @@ struct ChordShape
 };
 
 constexpr ChordShape chordShapes[] {
-    { semitones (0, 4, 7), "" },         { semitones (0, 3, 7), "m" },
-    { semitones (0, 3, 6), "dim" },      { semitones (0, 4, 8), "aug" },
-    { semitones (0, 2, 7), "sus2" },     { semitones (0, 5, 7), "sus4" },
-    { semitones (0, 4, 7, 10), "7" },    { semitones (0, 4, 7, 11), "maj7" },
-    { semitones (0, 3, 7, 10), "m7" },   { semitones (0, 3, 6, 10), "m7b5" },
-    { semitones (0, 3, 6, 9), "dim7" },  { semitones (0, 4, 7, 9), "6" },
+    { semitones (0, 4, 7), "" },         { semitones (0, 3, 7), "m" },        { semitones (0, 3, 6), "dim" },
+    { semitones (0, 4, 8), "aug" },      { semitones (0, 2, 7), "sus2" },     { semitones (0, 5, 7), "sus4" },
+    { semitones (0, 4, 7, 10), "7" },    { semitones (0, 4, 7, 11), "maj7" }, { semitones (0, 3, 7, 10), "m7" },
+    { semitones (0, 3, 6, 10), "m7b5" }, { semitones (0, 3, 6, 9), "dim7" },  { semitones (0, 4, 7, 9), "6" },
     { semitones (0, 3, 7, 9), "m6" },    { semitones (0, 2, 4, 7), "add9" },
 };
 

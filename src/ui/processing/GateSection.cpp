@@ -102,8 +102,10 @@ void GateSection::layOut (ProcessingRows& rows, bool shown)
     extra (resetFloorButton, 28);
     extra (lookaheadToggle, 28);
 
-    for (const auto& [caption, slider] : { std::pair { &bufferCaption, &buffer }, { &attackCaption, &attack },
-                                           { &holdCaption, &hold }, { &releaseCaption, &release } })
+    for (const auto& [caption, slider] : { std::pair { &bufferCaption, &buffer },
+                                           { &attackCaption, &attack },
+                                           { &holdCaption, &hold },
+                                           { &releaseCaption, &release } })
     {
         extra (*caption, 22);
         extra (*slider, 30);

@@ -33,9 +33,7 @@ ProcessingSlider::ProcessingSlider (const char* title, double minimum, double ma
     setTextValueSuffix (utf8 (suffix));
 }
 
-ProcessingRows::ProcessingRows (juce::Component& parent, int top) : page (parent), y (top)
-{
-}
+ProcessingRows::ProcessingRows (juce::Component& parent, int top) : page (parent), y (top) {}
 
 void ProcessingRows::add (juce::Component& control, int height, int gapBelow, bool shown)
 {

@@ -335,7 +335,8 @@ void WorkspaceView::Host::layOutTabs (juce::Rectangle<int> row)
     const bool crowded = panels.size() > 1 && tabWidth < minTabWidth;
 
     for (const auto tabPanel : allWorkspacePanels)
-        tabs[tabPanel]->setVisible (hasHeader && (crowded ? tabPanel == panel : std::ranges::count (panels, tabPanel) > 0));
+        tabs[tabPanel]->setVisible (hasHeader
+                                    && (crowded ? tabPanel == panel : std::ranges::count (panels, tabPanel) > 0));
 
     tabBox.setVisible (crowded);
 
@@ -397,9 +398,9 @@ juce::Point<int> WorkspaceView::Host::preferredCanvasSize (int availableWidth) c
         default: break;
     }
 
-    const auto strip = layoutChannelStrip (availableWidth, variant.compactMixer, panel == headphones,
-                                           variant.stripHoldsTuner (panel, variant.visible[people]), variant.studio,
-                                           compact);
+    const auto strip =
+        layoutChannelStrip (availableWidth, variant.compactMixer, panel == headphones,
+                            variant.stripHoldsTuner (panel, variant.visible[people]), variant.studio, compact);
     return { compact ? 166 : 224, strip.height };
 }
 } // namespace corvane

@@ -73,8 +73,8 @@ juce::var nodeToJson (const WorkspaceNode& node)
 
 juce::var variantToJson (const WorkspaceVariant& variant)
 {
-    auto json = makeJsonObject ({ { "root", nodeToJson (variant.root) },
-                                  { "visible", arrayOf (variant.visible.values, std::identity()) } });
+    auto json = makeJsonObject (
+        { { "root", nodeToJson (variant.root) }, { "visible", arrayOf (variant.visible.values, std::identity()) } });
 
     for (const auto& flag : flags)
         if (variant.*flag.member || flag.presence != Presence::whenTrue)

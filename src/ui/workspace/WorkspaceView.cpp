@@ -221,8 +221,9 @@ void WorkspaceView::updateDropTarget (WorkspacePanel dragged, juce::Point<int> p
     dropTarget.reset();
     repaint();
 
-    const auto below = std::ranges::find_if (geometry.placements, [&] (const Placement& placement)
-                                             { return placement.rect.contains (position) && placement.active != dragged; });
+    const auto below =
+        std::ranges::find_if (geometry.placements, [&] (const Placement& placement)
+                              { return placement.rect.contains (position) && placement.active != dragged; });
 
     if (! editing || below == geometry.placements.end())
         return;
