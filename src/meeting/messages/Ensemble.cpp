@@ -11,11 +11,12 @@ Ensemble::Ensemble (Setup setup, MeetingAudioBridge& bridgeToUse)
       roster { setup.participantId, setup.hostParticipantId, setup.hosting },
       name (setup.name),
       role (setup.role),
-      correlationId (setup.correlationId),
-      onCorrelationLearned (std::move (setup.onCorrelationLearned)),
+      onCorrelationKnown (std::move (setup.onCorrelationKnown)),
       localNotes (bridgeToUse),
       metronome (roster, bridgeToUse)
 {
+    if (roster.hosting)
+        setCorrelationId (juce::Uuid().toString());
 }
 
 void Ensemble::add (Partner& partner)
@@ -85,6 +86,12 @@ void Ensemble::service (std::span<const juce::var> commands, const Appearance& a
     metronome.finishTick (nowUs);
 }
 
+void Ensemble::setCorrelationId (const juce::String& id)
+{
+    correlationId = id;
+    onCorrelationKnown (id);
+}
+
 void Ensemble::receiveProfile (Partner& from, const juce::var& message)
 {
     const auto profile = Profile::read (message);
@@ -96,10 +103,7 @@ void Ensemble::receiveProfile (Partner& from, const juce::var& message)
     from.profileReceived = true;
 
     if (roster.isOurHost (from) && correlationId.isEmpty() && profile->diagnosticTag.isNotEmpty())
-    {
-        correlationId = profile->diagnosticTag;
-        juce::NullCheckedInvocation::invoke (onCorrelationLearned, correlationId);
-    }
+        setCorrelationId (profile->diagnosticTag);
 }
 
 void Ensemble::carryOut (const juce::var& command, std::int64_t nowUs)

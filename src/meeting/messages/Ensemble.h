@@ -21,8 +21,10 @@ public:
         juce::String participantId, hostParticipantId;
         bool hosting = false;
         juce::String name, role;
-        juce::String correlationId; ///< the host's; a guest learns it from the host's profile
-        std::function<void (const juce::String& correlationId)> onCorrelationLearned;
+
+        /** Called once with the id that ties the participants' diagnostics logs together.
+            The host makes it up at construction, and a guest learns it from the host's profile. */
+        std::function<void (const juce::String& correlationId)> onCorrelationKnown;
     };
 
     /** What the local user may change at any moment. */
@@ -51,6 +53,7 @@ public:
     void describe (MeetingSession::Snapshot&, const Appearance&, std::int64_t nowUs) const;
 
 private:
+    void setCorrelationId (const juce::String&);
     void receiveProfile (Partner& from, const juce::var& message);
     void carryOut (const juce::var& command, std::int64_t nowUs);
     void rename (const juce::var& newName);
@@ -61,7 +64,7 @@ private:
     const MeetingAudioBridge& bridge;
     Roster roster;
     juce::String name, role, correlationId;
-    std::function<void (const juce::String&)> onCorrelationLearned;
+    std::function<void (const juce::String&)> onCorrelationKnown;
     LocalNotes localNotes;
     SharedMetronome metronome;
 };

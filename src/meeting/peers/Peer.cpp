@@ -45,6 +45,7 @@ void useTurnStandby (Configuration& configuration, webrtc::PeerConnectionDepende
 Peer::Peer (Runtime& owner, std::string id, int peerNumber)
     : participantId (std::move (id)),
       number (peerNumber),
+      partner (participantId, *this, owner.impl.bridge),
       pictures ([this] { return remoteCameraOn && runtime.impl.bridge.isLive(); }),
       runtime (owner)
 {
@@ -160,7 +161,8 @@ void Peer::fail (const juce::String& reason)
         {
             close();
             status.connectionState = PeerStatus::ConnectionState::kFailed;
-            runtime.participantLost (participantId);
+            runtime.ensemble.linkFailed (partner, steadyNowUs());
+            runtime.publish();
         }));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meeting/diagnostics/PeerMetrics.h"
 #include "meeting/peers/PeerStatus.h"
 #include "meeting/peers/ReceivedLevel.h"
 #include "meeting/peers/Runtime.h"
@@ -12,10 +13,11 @@ namespace corvane
     A Peer that fails is closed but stays in the runtime, to explain itself, until its participant leaves. The other
     Peers are not affected. Whatever runs later holds it weakly.
 
-    Peer.cpp has its life and its camera, PeerNegotiation.cpp the offer/answer exchange, and PeerEvents.cpp what
-    libwebrtc reports. */
+    Peer.cpp has its life and its camera, PeerNegotiation.cpp the offer/answer exchange, PeerEvents.cpp what
+    libwebrtc reports, and PeerMessages.cpp its side of the data channels and the statistics. */
 class MeetingSession::Impl::Runtime::Peer final : private webrtc::PeerConnectionObserver,
                                                   private webrtc::DataChannelObserver,
+                                                  private PartnerLink,
                                                   public std::enable_shared_from_this<Peer>
 {
 public:
@@ -55,12 +57,17 @@ public:
     /** For every service tick: it takes effect only once the camera has been negotiated. */
     void setCameraActive (bool active);
 
-    void setMuted (bool shouldBeMuted);
+    /** For every service tick: attaches, negotiates and switches the camera, as far as the profile allows. */
+    void serviceCamera (bool cameraOn);
+
+    /** The figures arrive later, in `status` and in the diagnostics. */
+    void requestStats();
 
     const std::string participantId;
     const int number; ///< stands for the participant in the diagnostics, and is never reused within a meeting
 
     PeerStatus status;
+    Partner partner;
     bool muted = false;
     std::atomic<bool> remoteCameraOn { false };
     RemotePictureSink pictures;
@@ -109,7 +116,18 @@ private:
 
     // webrtc::DataChannelObserver, for both channels
     void OnStateChange() override;
-    void OnMessage (const webrtc::DataBuffer&) override {}
+    void OnMessage (const webrtc::DataBuffer&) override;
+
+    // PartnerLink
+    State state() const override;
+    bool isOpen (Channel) const override;
+    std::uint64_t bufferedBytes (Channel) const override;
+    bool transmit (Channel, const Envelope&) override;
+    void setMuted (bool) override;
+    void setRemoteCameraOn (bool) override;
+
+    webrtc::DataChannelInterface* dataChannel (Channel) const;
+    void onPeerStats (double rttMs, const AudioReception&, const juce::var& details);
 
     Runtime& runtime;
 
@@ -118,6 +136,7 @@ private:
     rtc::scoped_refptr<webrtc::RtpSenderInterface> cameraSender;
     bool cameraLimited = false;
     bool cameraActive = false;
+    bool videoRenegotiated = false;
     std::int64_t lastKeyFrameRequestUs = 0;
 
     bool offerPending = false;
@@ -127,5 +146,7 @@ private:
     bool iceRestarted = false; ///< in the present outage
     std::int64_t iceRestartSinceUs = 0;
     int pairChanges = 0;
+
+    PeerMetrics metrics;
 };
 } // namespace corvane

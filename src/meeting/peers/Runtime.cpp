@@ -3,6 +3,7 @@
 #include "core/Json.h"
 #include "core/Text.h"
 #include "meeting/peers/Peer.h"
+#include "platform/Threads.h"
 
 namespace corvane
 {
@@ -11,35 +12,40 @@ namespace
 using Runtime = MeetingSession::Impl::Runtime;
 
 constexpr std::size_t maxPeers = MeetingSession::maxParticipants - 1;
+constexpr std::chrono::milliseconds tickPause { 20 };
 
-std::string readHostParticipant (const juce::var& admission, bool isHost)
+/** Empty when the server did not name a credible one. */
+juce::String readHostParticipant (const juce::var& admission, bool isHost)
 {
     const auto named = admission["hostParticipant"].toString();
     const auto credible = isMeetingIdentifier (named) && (! isHost || named == admission["participant"].toString());
-    return credible ? named.toStdString() : std::string();
+    return credible ? named : juce::String();
 }
 } // namespace
 
 Runtime::Runtime (Impl& owner, const juce::var& admission)
     : impl (owner),
       participantId (admission["participant"].toString().toStdString()),
-      hostParticipantId (readHostParticipant (admission, impl.settings.isHost)),
+      ensemble (makeEnsembleSetup (admission), impl.bridge),
       media (impl.bridge, isLoopbackServerUrl (impl.settings.invite.server)),
       iceServers (parseIceServers (admission["iceServers"]))
 {
-    if (impl.settings.isHost)
-    {
-        correlationId = juce::Uuid().toString();
-        impl.diagnostics.report (DiagnosticLog::Event::connection,
-                                 makeJsonObject ({ { "correlation", correlationId } }));
-    }
-
     cameraFeeder.emplace (media.cameraSource, [this] { return pictureToSend(); });
+
+    tickThread = std::jthread (
+        [this] (const std::stop_token& stop)
+        {
+            platform::setCurrentThreadName ("Corvane service tick");
+
+            for (; ! stop.stop_requested(); std::this_thread::sleep_for (tickPause))
+                call ([this] { service(); });
+        });
 }
 
 Runtime::~Runtime()
 {
     cameraFeeder.reset();
+    tickThread = {};
 
     call (
         [this]
@@ -51,6 +57,25 @@ Runtime::~Runtime()
 
             peers.clear();
         });
+}
+
+Ensemble::Setup Runtime::makeEnsembleSetup (const juce::var& admission) const
+{
+    const auto& settings = impl.settings;
+
+    return { .participantId = participantId,
+             .hostParticipantId = readHostParticipant (admission, settings.isHost),
+             .hosting = settings.isHost,
+             .name = settings.name,
+             .role = settings.role,
+             .onCorrelationKnown = [this] (const juce::String& id) {
+                 impl.diagnostics.report (DiagnosticLog::Event::connection, makeJsonObject ({ { "correlation", id } }));
+             } };
+}
+
+Ensemble::Appearance Runtime::appearance() const
+{
+    return { impl.avatarIndex, impl.cameraFrame.load() };
 }
 
 std::shared_ptr<const VideoPicture> Runtime::pictureToSend() const
@@ -67,6 +92,7 @@ std::shared_ptr<Runtime::Peer> Runtime::addPeer (const std::string& id)
         return nullptr;
 
     const auto peer = peers[id] = std::make_shared<Peer> (*this, id, ++peerGeneration);
+    ensemble.add (peer->partner);
     peer->createConnection();
     publish();
     return peer;
@@ -75,13 +101,11 @@ std::shared_ptr<Runtime::Peer> Runtime::addPeer (const std::string& id)
 void Runtime::removePeer (const std::string& id)
 {
     if (const auto removed = peers.extract (id))
+    {
+        ensemble.remove (removed.mapped()->partner, steadyNowUs());
         removed.mapped()->close();
+    }
 
-    participantLost (id);
-}
-
-void Runtime::participantLost (const std::string&)
-{
     publish();
 }
 
@@ -119,7 +143,30 @@ void Runtime::updateIceServers (const juce::var& list)
         peer->setIceServers (iceServers);
 }
 
-void Runtime::collectStats() {}
+void Runtime::collectStats()
+{
+    for (const auto& [id, peer] : peers)
+        peer->requestStats();
+}
+
+void Runtime::service()
+{
+    const auto nowUs = steadyNowUs();
+    const auto local = appearance();
+
+    // The cameras come first, because the ensemble is about to tell the participants that ours is attached.
+    for (const auto& [id, peer] : peers)
+    {
+        if (peer->isUsable())
+        {
+            peer->checkIceRestart (nowUs);
+            peer->serviceCamera (local.picture != nullptr && impl.bridge.isLive());
+        }
+    }
+
+    ensemble.service (impl.takeCommands(), local, nowUs);
+    publish();
+}
 
 void Runtime::publish()
 {
@@ -131,6 +178,11 @@ void Runtime::publish()
     for (const auto& [id, peer] : peers)
         statuses.push_back (peer->currentStatus());
 
-    impl.snapshots.update ([&] (Snapshot& snapshot) { summarisePeers (statuses, snapshot); });
+    impl.snapshots.update (
+        [&] (Snapshot& snapshot)
+        {
+            summarisePeers (statuses, snapshot);
+            ensemble.describe (snapshot, appearance(), steadyNowUs());
+        });
 }
 } // namespace corvane

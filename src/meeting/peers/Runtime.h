@@ -1,12 +1,14 @@
 #pragma once
 
 #include "meeting/MeetingSessionImpl.h"
+#include "meeting/messages/Ensemble.h"
 #include "meeting/peers/IceServers.h"
 #include "meeting/peers/MediaFactory.h"
 #include "rtc/CameraFeeder.h"
 
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace corvane
 {
@@ -46,17 +48,16 @@ public:
 private:
     void removePeer (const std::string& id);
 
-    /** The participant has left, or its Peer has failed. */
-    void participantLost (const std::string& id);
+    /** One pass of the service tick, which drives all that is periodic. */
+    void service();
 
+    Ensemble::Setup makeEnsembleSetup (const juce::var& admission) const;
+    Ensemble::Appearance appearance() const;
     std::shared_ptr<const VideoPicture> pictureToSend() const;
 
     Impl& impl;
     const std::string participantId;
-    const std::string hostParticipantId; ///< empty when the server did not name a credible one
-
-    /** Ties the host's and the guests' diagnostics logs together. A guest learns it from the host's profile. */
-    juce::String correlationId;
+    Ensemble ensemble;
 
     MediaFactory media;
     IceServers iceServers;
@@ -65,5 +66,6 @@ private:
     bool closing = false;
 
     std::optional<CameraFeeder> cameraFeeder;
+    std::jthread tickThread;
 };
 } // namespace corvane
