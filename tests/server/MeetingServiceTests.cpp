@@ -278,9 +278,14 @@ TEST_F (MeetingServiceTest, SilentMembersExpireAndTheHostTakesTheRoomAlong)
 
 TEST_F (MeetingServiceTest, EndingTheRoomOrLeavingItAsHostEndsItForEveryone)
 {
-    auto held = holdPoll (join(), 0);
+    const auto started = std::chrono::steady_clock::now();
+    const auto guest = join();
+    now += 5s;
+    auto held = holdPoll (guest, 0);
     EXPECT_EQ (statusOf ("end", host), Status::ok);
-    held.get();
+    const auto wasStillHeld = std::chrono::steady_clock::now() - started < 1s;
+
+    EXPECT_TRUE (held.get()["ended"] == true || ! wasStillHeld);
     EXPECT_EQ (statusOf ("join", invitation()), Status::notFound);
 
     const auto otherHost = post ("create", json::object()).body;

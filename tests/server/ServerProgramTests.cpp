@@ -50,7 +50,21 @@ TEST (ServerProgram, ServesHttpsUnderItsPublicAddress)
         { "--cert", certificate.certificateFile(), "--key", certificate.keyFile(), "--public-url", "https://m.test/" });
 
     EXPECT_THAT (server.url(), StartsWith ("https://"));
-    EXPECT_THAT (createRoom (server)["inviteUrl"].get<std::string>(), StartsWith ("https://m.test/#room="));
+    const auto host = createRoom (server);
+    const std::string link = host["inviteUrl"];
+    EXPECT_THAT (link, StartsWith ("https://m.test/#room="));
+
+    // The longest signal spans many TLS records, in and out.
+    const json invitation { { "room", host["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
+    auto guest = json::parse (post (server.url() + "/api/join", invitation.dump()).body);
+    auto signal = host;
+    signal.update ({ { "to", guest["participant"] }, { "messageId", 1 } });
+    signal["data"] = { { "type", "offer" }, { "sdp", std::string (65536, '\n') } };
+    EXPECT_EQ (post (server.url() + "/api/signal", signal.dump()).status, 200);
+
+    guest["after"] = 0;
+    EXPECT_TRUE (json::parse (post (server.url() + "/api/poll", guest.dump()).body)["events"][0]["data"]
+                 == signal["data"]);
 }
 
 TEST (ServerProgram, RefusesOversizedAndForeignRequestsHoweverTheyAreSent)
@@ -60,6 +74,7 @@ TEST (ServerProgram, RefusesOversizedAndForeignRequestsHoweverTheyAreSent)
     const auto oversized = "{}" + std::string (170'000, ' ');
 
     EXPECT_EQ (post (create, oversized).status, 413);
+    EXPECT_EQ (post (create, std::string (1'000'000, ' ')).status, 413);
     EXPECT_EQ (post (create, "{}", "Content-Type: multipart/form-data; boundary=x").status, 400);
     EXPECT_EQ (post (create, "{").status, 400);
     EXPECT_EQ (post (server.url() + "/api/rooms", "{}").status, 404);
@@ -72,6 +87,32 @@ TEST (ServerProgram, RefusesOversizedAndForeignRequestsHoweverTheyAreSent)
     EXPECT_EQ (reply->status, 413);
 
     EXPECT_EQ (post (create, "{}").status, 200);
+}
+
+TEST (ServerProgram, HangsUpOnARequestThatNeverEnds)
+{
+    const MeetingServer server;
+    const auto port = juce::URL (server.url()).getPort();
+
+    // Too much, and too slowly.
+    for (const auto& piece : { std::string (1 << 20, 'a'), std::string ("a") })
+    {
+        juce::StreamingSocket socket;
+        ASSERT_TRUE (socket.connect ("127.0.0.1", port, 30'000));
+
+        const auto send = [&] (const std::string& text)
+        { return ::send (socket.getRawSocketHandle(), text.data(), text.size(), MSG_NOSIGNAL) > 0; };
+
+        send ("POST /api/create HTTP/1.1\r\nEndless: ");
+        size_t bytesSent = 0;
+
+        // What the sockets' own buffers swallow before the server has seen any of it stays well below this.
+        const auto isCutOff = [&] { return socket.waitUntilReady (true, 0) != 0 || ! send (piece); };
+        EXPECT_TRUE (waitUntil ([&] { return isCutOff() || (bytesSent += piece.size()) > 64 << 20; }));
+        EXPECT_LE (bytesSent, 64u << 20);
+    }
+
+    EXPECT_TRUE (createRoom (server).contains ("token"));
 }
 
 TEST (ServerProgram, OpenConnectionsDoNotStarveEachOther)

@@ -1,4 +1,5 @@
-#include "server/HttpFrontEnd.h"
+#include "server/ApiRoutes.h"
+#include "server/BoundedHttpServer.h"
 
 #include <iostream>
 
@@ -10,18 +11,20 @@ constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 
 /** Runs until a signal ends the process: rooms live in memory, so there is nothing to save. */
-[[noreturn]] void run (const Options& options)
+[[noreturn]] void run (const ServerOptions& options)
 {
     const auto turnSecret = options.turnUrls.empty() ? std::string() : readTurnSecret (options.turnSecretFile);
 
-    HttpFrontEnd frontEnd (options);
-    const auto listeningUrl = options.listeningUrl (frontEnd.port());
+    BoundedHttpServer http (options);
+    const auto listeningUrl = options.listeningUrl (http.port());
 
     MeetingService service (options.publicUrl.empty() ? listeningUrl : options.publicUrl,
                             { options.stunUrls, options.turnUrls, turnSecret });
 
+    addApiRoutes (http, service);
+
     std::cout << "Listening on " << listeningUrl << std::endl;
-    frontEnd.serve (service);
+    http.listen_after_bind();
     throw std::runtime_error ("the listening socket failed");
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "server/Options.h"
+#include "server/ServerOptions.h"
 
 #include <functional>
 #include <map>
@@ -20,7 +20,7 @@ void require (bool condition, const std::string& complaint)
         throw std::invalid_argument (complaint);
 }
 
-void readListeningAddress (const std::string& text, Options& options)
+void readListeningAddress (const std::string& text, ServerOptions& options)
 {
     static const std::regex form (R"((?:\[([0-9A-Fa-f:.]+)\]|([\w.-]+)):(\d{1,5}))");
     std::smatch parts;
@@ -49,15 +49,15 @@ void addIceUrl (std::vector<std::string>& urls, const std::string& scheme, const
 }
 } // namespace
 
-std::string Options::listeningUrl (int boundPort) const
+std::string ServerOptions::listeningUrl (int boundPort) const
 {
     const bool isIpv6 = host.find (':') != std::string::npos;
     return (usesTls() ? "https://" : "http://") + (isIpv6 ? "[" + host + "]" : host) + ":" + std::to_string (boundPort);
 }
 
-Options parseOptions (std::span<const std::string> arguments)
+ServerOptions parseOptions (std::span<const std::string> arguments)
 {
-    Options options;
+    ServerOptions options;
 
     const std::map<std::string, std::function<void (const std::string&)>> readers {
         { "--listen", [&] (auto& value) { readListeningAddress (value, options); } },

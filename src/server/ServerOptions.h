@@ -8,7 +8,7 @@
 namespace corvane::server
 {
 /** The server's command line. */
-struct Options
+struct ServerOptions
 {
     std::string host = "127.0.0.1"; // an IPv6 address is kept without its brackets
     int port = 8787;                // 0 lets the system choose
@@ -25,7 +25,7 @@ struct Options
 };
 
 /** Throws std::invalid_argument, whose text is meant for the operator. */
-Options parseOptions (std::span<const std::string> arguments);
+ServerOptions parseOptions (std::span<const std::string> arguments);
 
 std::string_view usageText();
 } // namespace corvane::server
