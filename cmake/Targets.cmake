@@ -9,7 +9,7 @@
 
 include(GoogleTest)
 
-set(CORVANE_WARNINGS -Wall -Wextra -Wshadow=local -Wno-missing-field-initializers -Werror)
+set(CORVANE_WARNINGS -Wall -Wextra -Wno-missing-field-initializers -Werror)
 
 function(corvane_add_precompiled_header name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;HEADERS")

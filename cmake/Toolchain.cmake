@@ -17,6 +17,12 @@ set(CORVANE_TEST_DIR "${PROJECT_BINARY_DIR}/tests")
 add_compile_options(-pthread)
 add_link_options(-Wl,--as-needed)
 
+# The presets choose Clang: it instantiates JUCE's templates once, in the precompiled header, and so compiles our
+# files several times faster than GCC. Such a header is tied to no checkout when it has its sources and no dates.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp -Xclang -fmodules-embed-all-files)
+endif()
+
 if(CORVANE_SANITIZERS)
     add_compile_options(-fsanitize=${CORVANE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${CORVANE_SANITIZERS})

@@ -67,6 +67,16 @@ bool isLowerCaseHex (const juce::String& text, int digits)
     return text.length() == digits && text.containsOnly ("0123456789abcdef");
 }
 
+juce::String formatGeneral (double value)
+{
+    return juce::String::formatted ("%g", value);
+}
+
+juce::String textOr (const juce::String& text, std::string_view whenEmpty)
+{
+    return text.isNotEmpty() ? text : utf8 (whenEmpty);
+}
+
 void useUnicodeCaseMapping()
 {
     std::setlocale (LC_CTYPE, "C.UTF-8");

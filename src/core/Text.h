@@ -22,6 +22,12 @@ juce::String formatFixed (double value, int decimals);
 /** True for exactly this many characters of "0123456789abcdef". */
 bool isLowerCaseHex (const juce::String& text, int digits);
 
+/** The shortest form with up to six significant digits: "48", "44.1". */
+juce::String formatGeneral (double value);
+
+/** The text, or our own UTF-8 words in place of an empty one. */
+juce::String textOr (const juce::String& text, std::string_view whenEmpty);
+
 /** Makes String's case conversions and comparisons work beyond ASCII. Call once, before any thread starts. */
 void useUnicodeCaseMapping();
 
