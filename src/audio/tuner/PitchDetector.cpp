@@ -1,6 +1,7 @@
 #include "audio/tuner/PitchDetector.h"
 
 #include "audio/dsp/Samples.h"
+#include "audio/tuner/FrameSpectrum.h"
 #include "audio/tuner/PitchEstimate.h"
 
 #include <numbers>
@@ -72,7 +73,7 @@ void PitchDetector::analyse()
     history[validInARow++ % history.size()] = latest.frequency;
 
     if (holdsLowNote())
-        latest.frequency = refineOnSpectrum (inOrder, decimatedRate, latest.frequency);
+        latest.frequency = FrameSpectrum (inOrder, decimatedRate).refine (latest.frequency);
 }
 
 bool PitchDetector::holdsLowNote() const noexcept

@@ -1,14 +1,12 @@
 #include "audio/tuner/PitchEstimate.h"
 
+#include "audio/tuner/FrameSpectrum.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
-#include <numbers>
 #include <numeric>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace corvane
 {
@@ -24,23 +22,8 @@ constexpr double dipThreshold = 0.15;
 // Every multiple of the period is a dip too, so a longer lag has to predict the frame far better to win.
 constexpr double longerLagErrorShare = 0.2, longerLagErrorGain = 1.0e-5;
 
-constexpr double twoPi = 2.0 * std::numbers::pi;
-
-struct Moments
-{
-    double mean = 0.0;
-    double energy = 0.0; ///< the sum of the squared deviations
-};
-
-Moments momentsOf (std::span<const float> frame)
-{
-    Moments moments { std::accumulate (frame.begin(), frame.end(), 0.0) / (double) frame.size() };
-
-    for (const auto sample : frame)
-        moments.energy += (sample - moments.mean) * (sample - moments.mean);
-
-    return moments;
-}
+// Where a longer period has to show partials of its own, and the share of the power (-60 dB) that counts as one.
+constexpr double highestPartialHz = 3000.0, faintPartial = 1.0e-6;
 
 /** Eight-point Lagrange interpolation at one fraction of a sample, and its slope there. */
 struct Interpolator
@@ -81,15 +64,16 @@ struct Period
 class PeriodSearch
 {
 public:
-    PeriodSearch (std::span<const float> samples, double frameEnergy, double rate)
+    PeriodSearch (std::span<const float> samples, double frameRate, const FrameSpectrum& frameSpectrum)
         : frame (samples),
-          energy (frameEnergy),
+          rate (frameRate),
+          spectrum (frameSpectrum),
           window ((int) frame.size() / 2),
           maxLag (std::min ({ (int) (rate / lowestHz), window - 6, longestLag }))
     {
         double total = 0.0;
 
-        for (int lag = 1; lag <= maxLag; ++lag)
+        for (int lag = 1; lag <= maxLag + 1; ++lag)
         {
             const auto difference = differenceAt (lag);
             total += difference;
@@ -107,14 +91,15 @@ public:
         // With a weak fundamental the first dip is the period of an overtone.
         auto best = refine (*dip);
 
-        for (int lag = *dip + 1; lag < maxLag; ++lag)
+        for (int lag = *dip + 1; lag <= maxLag; ++lag)
         {
             if (at (lag - 1) < at (lag) || at (lag + 1) <= at (lag))
                 continue;
 
             const auto longer = refine (lag);
 
-            if (longer.error < longerLagErrorShare * best.error && best.error - longer.error > longerLagErrorGain)
+            if (longer.error < longerLagErrorShare * best.error && best.error - longer.error > longerLagErrorGain
+                && addsPartials (longer.lag, best.lag))
                 best = longer;
         }
 
@@ -150,6 +135,23 @@ private:
         }
 
         return std::nullopt;
+    }
+
+    /** A bright, high note also fits a multiple of its period best, merely because that lag falls nearer to a whole
+        sample and is interpolated better. Only a truly longer period has partials between those of the shorter. */
+    bool addsPartials (double longerLag, double shorterLag) const
+    {
+        const auto fundamental = rate / longerLag;
+
+        for (auto partial = fundamental; partial < highestPartialHz; partial += fundamental)
+        {
+            const auto isNew = std::abs (std::remainder (partial, rate / shorterLag)) > fundamental / 2.0;
+
+            if (isNew && spectrum.shareAt (partial) > faintPartial)
+                return true;
+        }
+
+        return false;
     }
 
     /** Each quarter of the window gets a lag of its own, so that vibrato does not count as error. */
@@ -196,84 +198,15 @@ private:
             squaredSlope += slope * slope;
         }
 
-        return { squaredError / (0.5 * energy), squaredSlope > 0.0 ? correlation / squaredSlope : 0.0 };
+        return { squaredError / (0.5 * spectrum.meanPower() * (double) frame.size()),
+                 squaredSlope > 0.0 ? correlation / squaredSlope : 0.0 };
     }
 
     std::span<const float> frame;
-    double energy;
+    double rate;
+    const FrameSpectrum& spectrum;
     int window, maxLag;
-    std::array<double, longestLag + 1> normalised {};
-};
-
-/** The power of a Blackman-Harris-windowed frame at any one frequency. */
-class Spectrum
-{
-public:
-    Spectrum (std::span<const float> frame, double frameRate) : rate (frameRate), windowed (frame.size())
-    {
-        const auto moments = momentsOf (frame);
-        double windowSum = 0.0;
-
-        for (std::size_t i = 0; i < frame.size(); ++i)
-        {
-            const auto angle = twoPi * (double) i / (double) (frame.size() - 1);
-            const auto weight = 0.35875 - 0.48829 * std::cos (angle) + 0.14128 * std::cos (2.0 * angle)
-                                - 0.01168 * std::cos (3.0 * angle);
-            windowed[i] = (frame[i] - moments.mean) * weight;
-            windowSum += weight;
-        }
-
-        wholePower = moments.energy / (double) frame.size() * windowSum * windowSum;
-    }
-
-    double powerAt (double frequency) const
-    {
-        const auto turn = std::polar (1.0, -twoPi * frequency / rate);
-        std::complex<double> sum, phasor = 1.0;
-
-        for (const auto sample : windowed)
-        {
-            sum += sample * phasor;
-            phasor *= turn;
-        }
-
-        return std::norm (sum);
-    }
-
-    /** By golden-section search. */
-    double peakBetween (double low, double high) const
-    {
-        constexpr int steps = 18;
-        constexpr auto ratio = std::numbers::phi - 1.0;
-
-        auto left = std::lerp (high, low, ratio), right = std::lerp (low, high, ratio);
-        auto leftPower = powerAt (left), rightPower = powerAt (right);
-
-        for (int step = 0; step < steps; ++step)
-        {
-            if (leftPower > rightPower)
-            {
-                high = std::exchange (right, left);
-                left = std::lerp (high, low, ratio);
-                rightPower = std::exchange (leftPower, powerAt (left));
-            }
-            else
-            {
-                low = std::exchange (left, right);
-                right = std::lerp (low, high, ratio);
-                leftPower = std::exchange (rightPower, powerAt (right));
-            }
-        }
-
-        return std::midpoint (low, high);
-    }
-
-    /** False where there is only leakage and noise, as at a missing fundamental. */
-    bool hasToneAt (double frequency) const { return powerAt (frequency) > wholePower * 5.0e-5; }
-
-private:
-    double rate, wholePower = 0.0;
-    std::vector<double> windowed;
+    std::array<double, longestLag + 2> normalised {};
 };
 } // namespace
 
@@ -282,34 +215,24 @@ TunerReading estimatePitch (std::span<const float> frame, double rate)
     if (! (rate >= minRate && rate <= maxRate) || frame.size() < minFrameLength)
         return {};
 
-    // A sample that is not finite makes the energy so.
-    const auto energy = momentsOf (frame).energy;
+    const FrameSpectrum spectrum (frame, rate);
 
-    if (! std::isfinite (energy) || energy / (double) frame.size() < minPower)
+    // A sample that is not finite makes the power so.
+    if (! std::isfinite (spectrum.meanPower()) || spectrum.meanPower() < minPower)
         return {};
 
-    const auto period = PeriodSearch (frame, energy, rate).find();
+    const auto period = PeriodSearch (frame, rate, spectrum).find();
 
     if (! period)
         return {};
 
-    const auto frequency = refineOnSpectrum (frame, rate, rate / period->lag);
+    const auto frequency = spectrum.refine (rate / period->lag);
 
     if (centsBetween (frequency, lowestHz) > rangeToleranceCents
         || centsBetween (highestHz, frequency) > rangeToleranceCents)
         return {};
 
     return { frequency, std::clamp (1.0 - period->error, 0.0, 1.0), true };
-}
-
-double refineOnSpectrum (std::span<const float> frame, double rate, double frequency)
-{
-    // A result at the edge of the search is the flank of some other peak.
-    constexpr double searchWidth = 0.02, acceptedWidth = 0.019;
-
-    const Spectrum spectrum (frame, rate);
-    const auto peak = spectrum.peakBetween (frequency * (1.0 - searchWidth), frequency * (1.0 + searchWidth));
-    return std::abs (peak / frequency - 1.0) < acceptedWidth && spectrum.hasToneAt (peak) ? peak : frequency;
 }
 
 } // namespace corvane

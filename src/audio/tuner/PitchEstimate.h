@@ -14,7 +14,4 @@ namespace corvane
     Not valid for a frame that is below about -66 dBFS, not finite, not periodic, or outside 50..1500 Hz. */
 TunerReading estimatePitch (std::span<const float> frame, double rate);
 
-/** The peak of the spectrum within 2 % of `frequency`, or `frequency` itself when there is no clear one. */
-double refineOnSpectrum (std::span<const float> frame, double rate, double frequency);
-
 } // namespace corvane

@@ -1,0 +1,259 @@
+#include "audio/synth/PianoSampler.h"
+#include "audio/synth/SynthChain.h"
+#include "audio/synth/ToneGenerator.h"
+#include "audio/tuner/FrameSpectrum.h"
+#include "audio/tuner/TunerReading.h"
+#include "core/Text.h"
+#include "support/TempFolder.h"
+#include "support/Tone.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane
+{
+namespace
+{
+using Samples = std::vector<float>;
+constexpr int noteOn = 0x90, noteOff = 0x80, controller = 0xb0, wheel = 0xe0, pedal = 64;
+
+double hertzOf (double note)
+{
+    return 440.0 * std::exp2 ((note - 69) / 12.0);
+}
+
+Samples render (BuiltInSound& sound, double seconds, double rate = 48000.0)
+{
+    Samples left ((std::size_t) (seconds * rate)), right (left.size());
+    sound.render (left.data(), right.data(), (int) left.size());
+    return left;
+}
+
+/** Of one note, over 20 ms. */
+double levelOf (BuiltInSound& sound, int note)
+{
+    return test::toneAmplitude (render (sound, 0.02), hertzOf (note));
+}
+
+/** Two recordings of steady sines, which differ in level to show which one plays. */
+PianoBank sineBank()
+{
+    PianoBank bank;
+
+    for (const auto& [root, level] : { std::pair { 69, 0.5 }, { 72, 0.25 } })
+    {
+        const auto tone = test::sine (hertzOf (root), level, 5 * 48000);
+        auto& sample = bank.samples.emplace_back (PianoSample { root, 48000.0, { 2, (int) tone.size() } });
+
+        for (const auto channel : { 0, 1 })
+            sample.sound.copyFrom (channel, 0, tone.data(), (int) tone.size());
+    }
+
+    return bank;
+}
+
+std::unique_ptr<BuiltInSound> makeSound (const std::string& name)
+{
+    if (name == "piano")
+        return std::make_unique<PianoSampler> (sineBank());
+
+    return std::make_unique<ToneGenerator> (name == "organ" ? ToneGenerator::Kind::organ : ToneGenerator::Kind::sine);
+}
+
+class EachSound : public testing::TestWithParam<std::string>
+{
+protected:
+    bool soundsAfter (double seconds)
+    {
+        render (*sound, seconds);
+        return test::peak (render (*sound, 0.01)) > 0.0f;
+    }
+
+    const std::unique_ptr<BuiltInSound> sound = makeSound (GetParam());
+};
+
+TEST_P (EachSound, ANoteLastsWhileItsKeyOrItsChannelsPedalIsDown)
+{
+    using Events = std::vector<std::array<int, 3>>;
+
+    const std::tuple<const char*, Events, bool> cases[] {
+        { "held", {}, true },
+        { "note off", { { noteOff, 69, 0 } }, false },
+        { "velocity 0", { { noteOn, 69, 0 } }, false },
+        { "other keys", { { noteOff, 70, 0 }, { noteOff + 1, 69, 0 }, { controller + 1, 120, 0 } }, true },
+        { "not MIDI", { { noteOff, 69, 200 } }, true },
+        { "pedal", { { controller, pedal, 64 }, { noteOff, 69, 0 }, { controller, 123, 0 } }, true },
+        { "other pedal", { { controller + 1, pedal, 127 }, { noteOff, 69, 0 } }, false },
+        { "pedal up", { { controller, pedal, 127 }, { noteOff, 69, 0 }, { controller, pedal, 63 } }, false },
+        { "pedal up, key down", { { controller, pedal, 127 }, { controller, pedal, 0 } }, true },
+        { "controllers reset", { { controller, pedal, 127 }, { noteOff, 69, 0 }, { controller, 121, 0 } }, false },
+        { "all notes off", { { noteOn, 69, 90 }, { controller, 123, 0 } }, false },
+        { "all sound off", { { controller, pedal, 127 }, { controller, 120, 0 } }, false }
+    };
+
+    for (const auto& [name, events, lasts] : cases)
+    {
+        sound->reset();
+        sound->handleMidi (noteOn, 69, 127);
+        ASSERT_TRUE (soundsAfter (0.02));
+
+        for (const auto& [status, data1, data2] : events)
+            sound->handleMidi (status, data1, data2);
+
+        EXPECT_EQ (soundsAfter (2.2), lasts) << name;
+    }
+}
+
+TEST_P (EachSound, IsInTuneAtAnyRateAndBendsTwoSemitones)
+{
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        const auto centsFrom = [&] (double note)
+        {
+            return centsBetween (hertzOf (note),
+                                 FrameSpectrum (render (*sound, 0.3, rate), rate).refine (hertzOf (note + 0.1)));
+        };
+
+        sound->prepare (rate);
+        sound->handleMidi (noteOn + 3, 70, 100);
+        EXPECT_NEAR (centsFrom (70), 0.0, 0.1);
+        sound->handleMidi (wheel + 3, 0, 0);
+        sound->handleMidi (wheel + 4, 127, 127);
+        EXPECT_NEAR (centsFrom (68), 0.0, 0.1);
+        sound->handleMidi (controller + 3, 121, 0);
+        EXPECT_NEAR (centsFrom (70), 0.0, 0.1);
+    }
+}
+
+TEST_P (EachSound, TheSixtyFifthNoteTakesTheOldestVoice)
+{
+    for (const auto others : { 63, 64 })
+    {
+        sound->reset();
+        sound->handleMidi (noteOn + 1, 0, 1);
+        sound->handleMidi (noteOn, 69, 127);
+        sound->handleMidi (controller + 1, 120, 0);
+
+        for (int note = 0; note < others; ++note)
+            sound->handleMidi (noteOn + 1, note, 1);
+
+        sound->handleMidi (controller + 1, 120, 0);
+        EXPECT_EQ (soundsAfter (0.02), others == 63);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltIn, EachSound, testing::Values ("piano", "sine", "organ"),
+                          [] (const auto& sound) { return sound.param; });
+
+TEST (ToneGenerator, ARepeatedNoteRestartsItsVoiceAndFadesInItsReleaseTime)
+{
+    ToneGenerator sine (ToneGenerator::Kind::sine);
+    sine.handleMidi (noteOn, 69, 127);
+    sine.handleMidi (noteOn, 69, 127);
+    EXPECT_NEAR (test::peak (render (sine, 0.1)), 0.08, 0.0001);
+
+    sine.handleMidi (noteOff, 69, 0);
+    render (sine, 0.05);
+    EXPECT_NEAR (levelOf (sine, 69), 0.04, 0.001);
+
+    // A fading note is not brought back by the pedal.
+    sine.handleMidi (controller, pedal, 127);
+    sine.handleMidi (controller, 123, 0);
+    render (sine, 0.051);
+    EXPECT_EQ (test::peak (render (sine, 0.01)), 0.0f);
+}
+
+TEST (ToneGenerator, TheOrganSoundsAnOctaveBelowTooAndNeverAliases)
+{
+    ToneGenerator organ (ToneGenerator::Kind::organ);
+    organ.handleMidi (noteOn, 69, 127);
+    const auto low = render (organ, 1.0);
+    EXPECT_NEAR (test::toneAmplitude (low, 220), 0.023, 0.001);
+    EXPECT_NEAR (test::toneAmplitude (low, 440), 0.055, 0.001);
+
+    organ.reset();
+    organ.handleMidi (noteOn, 117, 127);
+    EXPECT_LT (test::toneAmplitude (render (organ, 1.0), 48000 - 8 * hertzOf (105)), 1.0e-5);
+
+    organ.prepare (8000);
+    organ.handleMidi (noteOn, 127, 127);
+    EXPECT_EQ (test::peak (render (organ, 0.1)), 0.0f);
+}
+
+TEST (PianoSampler, PlaysTheNearestRecordingUntilItEnds)
+{
+    PianoSampler piano (sineBank());
+
+    for (const auto& [note, level] : { std::pair { 50, 0.5 }, { 70, 0.5 }, { 71, 0.25 }, { 96, 0.25 } })
+    {
+        piano.reset();
+        piano.handleMidi (noteOn, note, 64);
+        EXPECT_NEAR (test::peak (render (piano, 0.1)), level * 64 / 127, 0.001) << note;
+    }
+
+    render (piano, 1.16);
+    EXPECT_EQ (test::peak (render (piano, 0.1)), 0.0f);
+}
+
+TEST (PianoSampler, RepeatedKeysStackAndALatePedalCatchesTheFade)
+{
+    PianoSampler piano (sineBank());
+    piano.handleMidi (noteOn, 69, 127);
+    piano.handleMidi (noteOn, 69, 127);
+    EXPECT_NEAR (test::peak (render (piano, 0.1)), 1.0, 0.001);
+
+    piano.handleMidi (noteOff, 69, 0);
+    render (piano, 0.18);
+    piano.handleMidi (controller, pedal, 127);
+    render (piano, 1.0);
+    EXPECT_NEAR (levelOf (piano, 69), std::exp (-1.0), 0.005);
+}
+
+TEST (PianoBank, OneMissingOrDamagedRecordingLeavesThePianoSilent)
+{
+    const test::TempFolder temp;
+
+    for (const auto& file : SynthChain::installedPianoFolder().findChildFiles (juce::File::findFiles, false))
+        if (file.getFileName() != "Ds1.ogg")
+            file.createSymbolicLink (temp.folder().getChildFile (file.getFileName()), false);
+
+    ASSERT_GE (temp.folder().getNumberOfChildFiles (juce::File::findFiles), 29);
+
+    for (const auto damaged : { false, true })
+    {
+        if (damaged)
+            temp.file ("Ds1.ogg").replaceWithText ("OggS, and no more");
+
+        PianoSampler piano (PianoBank::load (temp.folder()));
+        EXPECT_TRUE (piano.bank.status.startsWith (utf8 ("Не найден полный банк")));
+        piano.handleMidi (noteOn, 21, 127);
+        EXPECT_EQ (test::peak (render (piano, 0.1)), 0.0f);
+    }
+}
+
+TEST (PianoBank, TheInstalledPianoSoundsAllItsKeysInTune)
+{
+    PianoSampler piano (PianoBank::load (SynthChain::installedPianoFolder()));
+    ASSERT_EQ (piano.bank.status, "");
+    piano.prepare (44100);
+
+    for (int note = 21; note <= 108; ++note)
+    {
+        piano.reset();
+        piano.handleMidi (noteOn, note, 127);
+        const auto sound = render (piano, note < 60 ? 1.0 : 0.25, 44100);
+        EXPECT_GT (test::peak (sound), 0.01f) << note;
+
+        // The lowest strings have next to no fundamental.
+        const auto partial = hertzOf (note) * (note < 36 ? 4 : 1);
+        const FrameSpectrum spectrum (sound, 44100);
+        auto loudest = std::pair { 0.0, 0 };
+
+        for (int cents = -150; cents <= 150; cents += note < 84 ? 3 : 1)
+            loudest = std::max (loudest, { spectrum.shareAt (partial * std::exp2 (cents / 1200.0)), cents });
+
+        std::printf ("%d:%d ", note, loudest.second);
+        EXPECT_NEAR (loudest.second, 0, 40) << note;
+    }
+}
+} // namespace
+} // namespace corvane
