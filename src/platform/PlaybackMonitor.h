@@ -41,7 +41,7 @@ public:
         /** Stereo frames, left first. */
         virtual void received (StreamId, std::span<const float> interleaved) = 0;
 
-        /** The player has closed the stream, or moved it; then it comes back under the same id. */
+        /** The stream is closed, paused or moved to another output. It may sound again under the same id. */
         virtual void ended (StreamId) = 0;
     };
 

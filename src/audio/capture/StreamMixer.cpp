@@ -9,8 +9,8 @@ namespace
 using namespace std::chrono_literals;
 using Seconds = std::chrono::duration<double>;
 
-// Streams of one device arrive within a packet of each other; one that is further behind has paused.
-constexpr Seconds maxLag = 30ms;
+// A busy server can hold one stream back for 100 ms while the others flow. Going on without it would break both up.
+constexpr Seconds maxLag = 150ms;
 
 // When all are late together the server is more likely busy, and will deliver what it owes.
 constexpr auto maxStall = 200ms;
@@ -18,6 +18,12 @@ constexpr auto maxStall = 200ms;
 
 void StreamMixer::add (std::uint32_t id, std::span<const float> interleaved)
 {
+    // Some servers send silence for a paused player, which is nothing to start waiting for.
+    const auto awaited = streams.contains (id) && streams[id].awaited;
+
+    if (! awaited && std::ranges::all_of (interleaved, [] (float sample) { return sample == 0.0f; }))
+        return;
+
     auto& stream = streams[id];
     stream.awaited = true;
 

@@ -25,7 +25,7 @@ public:
     /** Stereo frames, left first. NaN and infinity count as silence. */
     void add (std::uint32_t stream, std::span<const float> interleaved);
 
-    /** What the stream has delivered is still played. */
+    /** The stream is no longer waited for, until it sounds again. What it has delivered is still played. */
     void end (std::uint32_t stream);
 
     /** The frames that are due. They stay valid until the next call. */

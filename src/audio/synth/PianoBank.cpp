@@ -14,6 +14,10 @@ namespace
 {
 constexpr double maxRecordingSeconds = 35.0;
 
+// The recorded C8 rings at 4433 Hz, which is C sharp. Lowered by this much it continues the stretch of the keys
+// below it, which rises to 38 cents.
+constexpr double topRecordingSharpBy = 0.6;
+
 bool isUsable (const juce::AudioFormatReader& reader)
 {
     return std::isfinite (reader.sampleRate) && reader.sampleRate > 0.0 && reader.lengthInSamples >= 2
@@ -24,6 +28,7 @@ std::optional<PianoSample> decode (int rootNote, std::unique_ptr<juce::AudioForm
 {
     const auto frames = (int) reader->lengthInSamples;
     PianoSample sample { rootNote, reader->sampleRate, { 2, frames } };
+    sample.sharpBy = rootNote == PianoBank::highestRoot ? topRecordingSharpBy : 0.0;
 
     if (! reader->read (&sample.sound, 0, frames, 0, true, true))
         return std::nullopt;

@@ -13,6 +13,7 @@ struct PianoSample
     int rootNote = 0;
     double sampleRate = 0.0;
     juce::AudioBuffer<float> sound; ///< two channels, at least two frames
+    double sharpBy = 0.0;           ///< semitones, which playing takes off again
 };
 
 /** The piano's recordings, decoded: every third key from A0 to C8. All thirty, or none. */

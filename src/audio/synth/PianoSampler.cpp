@@ -31,7 +31,8 @@ void PianoSampler::startNote (int channel, int note, float velocity) noexcept
 void PianoSampler::tune (PianoVoice& voice) noexcept
 {
     const auto& sample = *voice.sample;
-    voice.increment = std::exp2 ((pitchOf (voice) - sample.rootNote) / 12.0) * sample.sampleRate / sampleRate;
+    const auto semitones = pitchOf (voice) - sample.rootNote - sample.sharpBy;
+    voice.increment = std::exp2 (semitones / 12.0) * sample.sampleRate / sampleRate;
 }
 
 void PianoSampler::renderVoice (PianoVoice& voice, float* left, float* right, int frames) const noexcept

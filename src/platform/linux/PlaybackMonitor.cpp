@@ -65,6 +65,7 @@ struct Playback
 {
     ProcessId process;
     std::uint32_t monitorSource;
+    bool paused;
 };
 
 /** What the server knows of its players, put together from three lists that it sends in this order. */
@@ -81,7 +82,7 @@ struct Survey
         // A stream of no process is the server's own plumbing, such as the output of an equaliser. It repeats what
         // others play, ourselves among them, and recording it would send the meeting its own echo.
         if (process != 0 && monitorOfSink.contains (stream.sink))
-            playbacks[stream.index] = { process, monitorOfSink[stream.sink] };
+            playbacks[stream.index] = { process, monitorOfSink[stream.sink], stream.corked != 0 };
     }
 
     std::map<std::uint32_t, std::uint32_t> monitorOfSink;
@@ -147,11 +148,16 @@ struct PlaybackMonitor::Impl
         return await (timeout, [this] { return surveyComplete(); });
     }
 
-    void recordNewPlaybacks()
+    void applySurvey()
     {
         for (const auto& [id, playback] : survey->playbacks)
+        {
             if (! recordings.contains (id) && listener->wants (playback.process))
                 record (id, playback.monitorSource);
+
+            if (playback.paused)
+                listener->ended (id);
+        }
 
         survey.reset();
         lastAnswer = SteadyClock::now();
@@ -261,7 +267,7 @@ Outcome PlaybackMonitor::follow (Listener& listener, Milliseconds timeout)
     const auto outcome = impl->awaitSurvey (timeout);
 
     if (outcome == Outcome::ok)
-        impl->recordNewPlaybacks();
+        impl->applySurvey();
 
     return outcome;
 }
@@ -274,7 +280,7 @@ Outcome PlaybackMonitor::dispatch (Milliseconds wait, Milliseconds patience)
     impl->dropEndedRecordings();
 
     if (impl->surveyComplete())
-        impl->recordNewPlaybacks();
+        impl->applySurvey();
 
     const auto now = SteadyClock::now();
 

@@ -50,11 +50,12 @@ TEST_F (Mixing, WaitsForEveryStreamUntilOneEndsOrFallsBehind)
     mixer.end (2);
     EXPECT_THAT (takeAt (20), ElementsAre (Pair (2, 3.0f), Pair (4, 1.0f)));
 
-    add (1, 30, 1.0f);
+    add (2, 3, 0.0f);
+    add (1, 150, 1.0f);
     add (3, 5, NAN);
     EXPECT_THAT (takeAt (30), ElementsAre (Pair (5, 1.0f)));
     add (1, 10, 1.0f);
-    EXPECT_THAT (takeAt (40), ElementsAre (Pair (35, 1.0f)));
+    EXPECT_THAT (takeAt (40), ElementsAre (Pair (155, 1.0f)));
 }
 
 TEST_F (Mixing, SilenceKeepsTimeButDoesNotPushAheadOfALateStream)

@@ -251,8 +251,8 @@ TEST (PianoBank, TheInstalledPianoSoundsAllItsKeysInTune)
         for (int cents = -150; cents <= 150; cents += note < 84 ? 3 : 1)
             loudest = std::max (loudest, { spectrum.shareAt (partial * std::exp2 (cents / 1200.0)), cents });
 
-        std::printf ("%d:%d ", note, loudest.second);
-        EXPECT_NEAR (loudest.second, 0, 40) << note;
+        // A piano is tuned wide: flat at the bottom and sharp at the top.
+        EXPECT_NEAR (loudest.second, 0, note >= 36 && note <= 91 ? 15 : 42) << note;
     }
 }
 } // namespace
