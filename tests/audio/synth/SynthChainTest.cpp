@@ -126,6 +126,9 @@ TEST_P (Chain, AFaultyPluginMutesItsOwnSourceAlone)
 
         const auto output = run (8, steady (1.0f));
         EXPECT_TRUE (std::ranges::all_of (output[voice], [] (float sample) { return std::isfinite (sample); }));
+
+        // A plug-in announces a new latency from its own message thread, some time later.
+        EXPECT_TRUE (test::waitUntil ([this] { return test::peak (run (1, steady (1.0f))[voice]) == 0.0f; }));
         EXPECT_EQ (chain.peak[voice], 0.0f);
         EXPECT_EQ (chain.peak[instrument], 0.5f);
         EXPECT_EQ (chain.latencyFault[voice], fault == test::TestFault::changeLatency);
