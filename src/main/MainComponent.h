@@ -3,6 +3,7 @@
 #include "audio/AudioEngine.h"
 #include "main/Command.h"
 #include "main/LayoutMode.h"
+#include "main/MeetingMetrics.h"
 #include "main/MeterState.h"
 #include "main/SettingsStorage.h"
 #include "main/controls/CameraControls.h"
@@ -18,6 +19,7 @@
 #include "main/controls/WorkspaceControls.h"
 #include "meeting/MeetingPowerRequest.h"
 #include "meeting/MeetingSession.h"
+#include "platform/Cameras.h"
 #include "ui/MainLookAndFeel.h"
 #include "ui/gallery/GalleryView.h"
 #include "ui/keyboard/PianoComponent.h"
@@ -99,6 +101,8 @@ public:
     bool perform (const InvocationInfo&) override;
 
 private:
+    using MeetingStart = decltype (&MeetingSession::host);
+
     friend class MenuCheck;
 
     // ---- MainComponent.cpp ----
@@ -233,6 +237,8 @@ private:
 
     // ---- Devices.cpp ----
     void connectDeviceControls();
+    bool isOneDeviceForBothSides() const;
+    void adoptOutputDevice();
     void refreshDeviceNames();
     void refreshDeviceFormats();
     void refreshVoiceDevice();
@@ -241,20 +247,36 @@ private:
     void refreshMidiInputs();
     /** Empty for no input. */
     juce::String selectedMidiIdentifier() const;
-    void refreshCameras();
+    void applyMidiInput();
+    void pollDevices();
+    void refreshDevicesOnceIdle();
+
+    // ---- CaptureSources.cpp ----
     void refreshCaptureSources();
+    void applyCaptureSource();
     void showPlaybackSources();
 
     // ---- AudioStart.cpp ----
     void toggleAudio();
     /** `completion` runs only after a successful start. */
     void startAudio (std::function<void()> completion);
+    void cancelAudioStart();
+    void finishAudioStart (bool granted, const std::function<void()>& completion);
+    /** Empty, or why it failed. */
+    juce::String startEngine();
     /** Starts in a format that a meeting can use; `completion` runs only if the driver applied it. */
     void prepareMeetingAudio (std::function<void()> completion);
-    juce::String connectionReport() const;
+    /** A "separate" microphone that is the main input itself becomes a channel of that input. */
+    void avoidOpeningMainInputTwice();
+    /** True when it had to stop audio; the user is then given the reason. */
+    bool stopUnlessFitForMeeting (const char* reason);
 
     // ---- Sound.cpp ----
     void connectSoundControls();
+    /** A strip's mute, or monitoring for the headphones: both the toggle and the engine. */
+    void setStripToggle (std::size_t stage, bool on);
+    void playTestNote();
+    void resetMeters();
 
     // ---- Metronome.cpp ----
     void connectMetronomeControls();
@@ -265,32 +287,63 @@ private:
     /** The shared metronome plays, and this user may not stop it. */
     bool startedByOther() const;
     void showRhythmPerformers();
+    void followSharedMetronome();
 
     // ---- Camera.cpp ----
     void connectCameraControls();
     /** For both galleries, without the detach action. Called during construction, so it may only capture `this`. */
     GalleryActions galleryActions();
+    void refreshCameras();
     bool isCameraOpen() const;
     void toggleCamera();
-    /** Does nothing while the camera is off. */
+    void finishCameraStart (bool granted, const juce::String& name);
+    /** Also cancels a pending start. Harmless while the camera is off. */
     void closeCamera();
+    bool isGalleryDetached() const;
     void updateGallery();
     void openGalleryWindow();
     void returnFromGalleryWindow();
 
-    // ---- Tick.cpp, PartnerKeys.cpp ----
+    // ---- Tick.cpp ----
     void timerCallback() override;
+    void advanceMeters();
+    void followEngineGains();
+    void followMeeting();
+    void meetingEnded();
+    void enableVisibleTuners();
+    void showClipButton();
+    void repaintWhatMoved();
+
+    // ---- LiveTexts.cpp: the texts that every tick renews ----
+    void showMeetingTexts();
+    void showAudioTexts();
     void updateProcessingStatus (bool running);
+    /** Empty unless the strip's separate microphone or captured source is missing. */
+    juce::String missingInputText (std::size_t stage) const;
+    void showStripTitles();
+    void showPluginTexts();
+    juce::String connectionReport() const;
+
+    // ---- PartnerKeys.cpp ----
+    void listPartners();
     void refreshPartnerKeys();
 
     // ---- MeetingActions.cpp ----
     void connectMeetingControls();
+    /** True from the moment that the session accepts a start, which the snapshot shows only a tick later. */
+    bool isMeetingUnderWay() const;
     void createMeeting();
     void joinMeeting();
+    void startMeeting (MeetingStart, const juce::String& address, std::uint64_t session);
+    void refuseAttempt (const juce::String& reason);
+    juce::String chosenRole() const;
     /** The display name and the role's word. */
     std::pair<juce::String, juce::String> saveNameAndRole();
     void leaveOrEndMeeting();
     void leaveMeeting();
+    void stopLocalMedia();
+    /** Asks once for each meeting, and says so when the system refuses. */
+    void keepAwake (bool wanted);
     /** Empty outside a meeting. */
     juce::String currentInvitation() const;
     void copyInvitation();
@@ -303,6 +356,10 @@ private:
     std::uint64_t beginMeetingDiagnostics (bool join);
     void recordDiagnosticsMetrics();
     void refreshMeetingLogs();
+    /** File() for none. */
+    juce::File selectedMeetingLog() const;
+    void chooseExportFile();
+    void exportMeetingLog (const juce::File& log, const juce::File& destination);
 
     // ---- Services. The meeting refers to the engine and writes to the log, so it is destroyed before them. ----
     const SettingsStorage settingsStorage;
@@ -367,12 +424,21 @@ private:
     juce::String lastStatus;
     juce::String midiPreparationMessage;
     bool deviceRefreshPending = false;
+    /** What the lists were last built for. While that stays the same, a rebuilt list keeps the user's choice. */
+    int lastDriverIndex = -1, lastMicrophoneDriverId = -1;
+    juce::StringArray instrumentChannelKey, microphoneChannelKey;
+    /** In the order of the instrument source box. */
+    juce::StringArray captureSourceIds;
     /** Cancelling a start advances its generation, which makes its completion stale. */
     bool audioStartPending = false, cameraStartPending = false;
     int audioStartGeneration = 0, cameraStartGeneration = 0;
 
     // ---- Camera ----
+    const std::unique_ptr<platform::Cameras> cameras = platform::Cameras::system();
     juce::StringArray cameraNames;
+    const std::shared_ptr<VideoDeliveryCounters> videoCounters = std::make_shared<VideoDeliveryCounters>();
+    std::unique_ptr<platform::Cameras::Capture> camera;
+    std::shared_ptr<VideoPicture> previewPicture;
     /** A child of the column's surface while the camera is on. */
     std::unique_ptr<juce::ImageComponent> cameraPreview;
     bool cameraPageShown = false;
@@ -384,7 +450,33 @@ private:
     /** The server field holds what a link put there, which the user has neither edited nor joined with. Such an
         address is not stored: a web page could otherwise redirect the user's own future meetings. */
     bool serverFromLink = false;
+    /** From a start that the session accepted until the tick that sees the meeting's end. */
+    bool meetingStartAccepted = false;
+    bool awakeWanted = false;
+    std::int64_t lastMetronomeRevision = -1;
+    /** Whose keys are shown, and who is listed in the partner box. The user is the empty id. */
+    juce::String partnerId;
+    juce::StringArray partnerIds;
+
+    // ---- Diagnostics ----
     std::uint64_t diagnosticsSession = 0;
+    bool diagnosticsWasAdmitted = false;
+    MeetingMetrics meetingMetrics { audioEngine, *videoCounters, diagnosticLog };
+    juce::Array<juce::File> meetingLogFiles;
+    std::unique_ptr<juce::FileChooser> diagnosticsChooser;
+
+    // ---- The tick ----
+    std::int64_t timerTicks = 0;
+    double lastTimerMs = 0.0;
+
+    /** The moving things that are painted and not controls, as last shown. A window at rest draws nothing. */
+    struct
+    {
+        std::array<MeterState, numChannelStrips> meters;
+        std::array<std::uint8_t, midiKeyCount> notes {};
+        std::pair<int, int> beatOfBar;
+        std::uint32_t peopleInMeeting = 0;
+    } painted;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -15,6 +15,11 @@ struct MeterState
 
     /** The clip mark is drawn while this is above 0. */
     float clipHoldSeconds = 0.0f;
+
+    /** Takes the linear peak of the time that has passed. The bar rises at once and falls slowly. */
+    void advance (float peak, bool clipped, double elapsedSeconds) noexcept;
+
+    bool operator== (const MeterState&) const = default;
 };
 
 } // namespace corvane
