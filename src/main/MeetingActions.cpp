@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "main/MainComponent.h"
 #include "main/SettingsKeys.h"
+#include "meeting/GeneratedName.h"
 #include "meeting/MeetingInvite.h"
 #include "ui/avatars/AvatarWindow.h"
 
@@ -69,7 +70,7 @@ void MainComponent::startMeeting (MeetingStart start, const juce::String& addres
     const auto [name, role] = saveNameAndRole();
 
     prepareMeetingAudio (
-        [=, this, name = name, role = role]
+        [=, this]
         {
             meetingStartAccepted =
                 (meetingSession.*start) (address, meeting.relayToggle.getToggleState(), name, role, session);
@@ -103,7 +104,7 @@ std::pair<juce::String, juce::String> MainComponent::saveNameAndRole()
     auto name = normaliseDisplayName (meeting.nameField.getText());
 
     if (name.isEmpty())
-        name = utf8 ("Музыкант ") + juce::String (juce::Random::getSystemRandom().nextInt ({ 1000, 10'000 }));
+        name = generateDisplayName();
 
     meeting.nameField.setText (name);
     settings.setValue (SettingsKey::displayName, name);
