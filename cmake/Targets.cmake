@@ -20,6 +20,11 @@ function(corvane_add_precompiled_header name)
     target_precompile_headers(corvane_pch_${name} PRIVATE
         <algorithm> <array> <atomic> <chrono> <condition_variable> <deque> <functional> <map> <memory> <mutex>
         <optional> <span> <string> <thread> <vector> <juce_audio_utils/juce_audio_utils.h> ${arg_HEADERS})
+
+    # The precompiled file differs from one checkout to the next, so ccache is given this to compare in its place.
+    # The headers inside it are among each source's dependencies, and so are still compared.
+    file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/corvane_pch_${name}.dir/cmake_pch.hxx.pch.sum"
+        CONTENT "${name}")
 endfunction()
 
 corvane_add_precompiled_header(juce)

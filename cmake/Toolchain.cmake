@@ -18,9 +18,10 @@ add_compile_options(-pthread)
 add_link_options(-Wl,--as-needed)
 
 # The presets choose Clang: it instantiates JUCE's templates once, in the precompiled header, and so compiles our
-# files several times faster than GCC. Such a header is tied to no checkout when it has its sources and no dates.
+# files several times faster than GCC. These options keep the checkout's path out of what ccache compares.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp -Xclang -fmodules-embed-all-files)
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
 endif()
 
 if(CORVANE_SANITIZERS)
@@ -37,6 +38,6 @@ endif()
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
-        CCACHE_INODECACHE=1 "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        CCACHE_INODECACHE=1 CCACHE_PCH_EXTSUM=1 "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
         "${CCACHE}")
 endif()
