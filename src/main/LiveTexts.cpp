@@ -5,6 +5,7 @@
 #include "main/status/AudioTexts.h"
 #include "main/status/MeetingTexts.h"
 #include "main/status/StripStatus.h"
+#include "ui/Palette.h"
 
 namespace corvane
 {
