@@ -11,7 +11,7 @@ namespace corvane
 namespace
 {
 constexpr int minWidth = 960, minHeight = 600, maxWidth = 7680, maxHeight = 4320;
-constexpr int menuBarHeight = 24;
+constexpr int menuHeight = 24;
 } // namespace
 
 MainWindow::MainWindow() : DocumentWindow (utf8 ("Corvane · ") + build::channel, Palette::background, allButtons)
@@ -21,7 +21,7 @@ MainWindow::MainWindow() : DocumentWindow (utf8 ("Corvane · ") + build::channel
 
     content.onWindowCommand = [this] (juce::CommandID id) { performWindowCommand (id); };
     setUsingNativeTitleBar (true);
-    setMenuBar (&content, menuBarHeight);
+    setMenuBar (&content, menuHeight);
     setContentNonOwned (&content, false);
     setResizable (true, false);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
