@@ -25,7 +25,8 @@ TEST (CameraFeed, MakesSmallEvenRgbPicturesAtMostFifteenTimesASecond)
         ASSERT_NE (picture, nullptr);
         EXPECT_EQ (std::pair (picture->width, picture->height), std::pair (size.sentWidth, size.sentHeight));
         ASSERT_EQ (std::ssize (picture->rgb), size.sentWidth * size.sentHeight * 3);
-        EXPECT_EQ (std::vector (picture->rgb.begin(), picture->rgb.begin() + 3), (std::vector<std::uint8_t> { 200, 100, 0 }));
+        EXPECT_EQ (std::vector (picture->rgb.begin(), picture->rgb.begin() + 3),
+                   (std::vector<std::uint8_t> { 200, 100, 0 }));
 
         EXPECT_EQ (feed.makePicture (image, nowUs + 50'000), nullptr);
     }
