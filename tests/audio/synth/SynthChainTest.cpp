@@ -129,9 +129,13 @@ TEST_P (Chain, AFaultyPluginMutesItsOwnSourceAlone)
 
         // A plug-in announces a new latency from its own message thread, some time later.
         EXPECT_TRUE (test::waitUntil ([this] { return test::peak (run (1, steady (1.0f))[voice]) == 0.0f; }));
+
+        // The block that meets the failure is muted; the next one tells its kind.
+        run (1, steady (1.0f));
         EXPECT_EQ (chain.peak[voice], 0.0f);
         EXPECT_EQ (chain.peak[instrument], 0.5f);
-        EXPECT_EQ (chain.latencyFault[voice], fault == test::TestFault::changeLatency);
+        EXPECT_EQ (chain.latencyFault[voice], fault == test::TestFault::changeLatency)
+            << chain.slot (voice).statusText();
     }
 }
 
