@@ -31,6 +31,15 @@ struct Probe final : juce::AudioIODeviceCallback
     std::atomic<bool> stopped { false };
 };
 
+void stopAndCleanUp (const platform::ChildProcess& server, const std::string& name)
+{
+    stopGently (server);
+
+    // A server leaves behind the semaphores of the clients that outlive it.
+    for (const auto& file : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack*" + name + "*"))
+        file.deleteFile();
+}
+
 TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRepatched)
 {
     const juce::ScopedJuceInitialiser_GUI messageLoop;
@@ -40,7 +49,7 @@ TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRe
 
     const auto server =
         startProgram ({ "jackd", { "-n", name, "--no-realtime", "-d", "dummy", "-C", "3", "-p", "1024" } });
-    const juce::ScopeGuard cleanUp { [&] { stopGently (*server); } };
+    const juce::ScopeGuard cleanUp { [&] { stopAndCleanUp (*server, name); } };
     std::unique_ptr<juce::AudioIODeviceType> jack;
     ASSERT_TRUE (waitUntil (
         [&] { return (jack = std::move (platform::createSoundDrivers().front()))->getTypeName() == "JACK"; }));
