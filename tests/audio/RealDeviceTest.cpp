@@ -19,9 +19,11 @@ constexpr double voiceHertz = 440.0, instrumentHertz = 1000.0, amplitude = 0.5;
 /** The whole engine on ALSA devices of a real sound server. */
 struct RealDevice : testing::Test
 {
-    void SetUp() override
+    void SetUp() override { ASSERT_EQ (select(), ""); }
+
+    juce::String select()
     {
-        ASSERT_EQ (engine.selectDevice (alsa, server.inputName ("line"), server.outputName ("headphones")), "");
+        return engine.selectDevice (alsa, server.inputName ("line"), server.outputName ("headphones"));
     }
 
     juce::String start (double rate = 48000.0) { return engine.start (rate, 512, 0, 1, false, {}); }
@@ -122,7 +124,12 @@ TEST_F (RealDevice, ASoundServerThatHangsStopsAudioWhichCanBeStartedOnceItIsBack
     kill (server.process().id(), SIGSTOP);
     EXPECT_THAT (waitForMessage(), StartsWith ("Аудиодрайвер остановлен."));
 
+    // None of these may wait for the server.
+    EXPECT_EQ (start().toStdString(), "Устройство или звуковой сервер не отвечает.");
+    EXPECT_EQ (select().toStdString(), "Не удалось подготовить выбранное устройство.");
+
     kill (server.process().id(), SIGCONT);
+    ASSERT_TRUE (waitUntil ([&] { return select().isEmpty(); }));
     ASSERT_EQ (start(), "");
     EXPECT_TRUE (hears (monitored, monitored));
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/AlsaDriver.h"
 
+#include "platform/linux/StuckDevice.h"
 #include "platform/linux/SupervisedDriver.h"
 
 #include <alsa/asoundlib.h>
@@ -72,10 +73,15 @@ Fingerprint takeFingerprint (const std::filesystem::path& userConfiguration)
 class AlsaDriver final : public SupervisedDriver, private juce::Timer
 {
 public:
-    AlsaDriver() : SupervisedDriver ("ALSA", { .wholeInputRange = true, .realtimePriority = true })
+    AlsaDriver() : SupervisedDriver ("ALSA", { .wholeInputRange = true, .threadCare = true })
     {
         load();
         startTimer (watchIntervalMs);
+    }
+
+    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
+    {
+        return hasDeviceJustGotStuck() ? nullptr : SupervisedDriver::createDevice (outputName, inputName);
     }
 
     void scanForDevices() override

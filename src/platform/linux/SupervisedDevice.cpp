@@ -2,6 +2,9 @@
 
 #include "core/Text.h"
 #include "platform/Threads.h"
+#include "platform/linux/StuckDevice.h"
+
+#include <unistd.h>
 
 namespace corvane::platform
 {
@@ -13,6 +16,12 @@ constexpr int maxBlockSize = 4096;
 // of the whole process (a suspended computer, a debugger) does not look like a dead device.
 constexpr int checkIntervalMs = 250;
 constexpr int checksUntilStalled = 3000 / checkIntervalMs;
+constexpr int checksUntilSuspect = 2;
+
+juce::String notResponding()
+{
+    return utf8 ("Устройство или звуковой сервер не отвечает.");
+}
 } // namespace
 
 template <typename Sample>
@@ -58,6 +67,10 @@ juce::String SupervisedDevice::open (const juce::BigInteger& inputChannels, cons
                                      double rate, int bufferSize)
 {
     close();
+
+    if (isStuck())
+        return notResponding();
+
     inputs.wanted = inputChannels;
     outputs.wanted = outputChannels;
     auto opened = inputChannels;
@@ -70,19 +83,31 @@ juce::String SupervisedDevice::open (const juce::BigInteger& inputChannels, cons
 
 void SupervisedDevice::close()
 {
+    if (isStuck())
+        return;
+
     stop();
-    device->close();
+
+    if (checksSinceBlock.exchange (0) >= checksUntilSuspect && needs.threadCare && isThreadRunning (deviceThread))
+        lateClose = closeOnceUnstuck (device, deviceThread);
+    else
+        device->close();
+}
+
+bool SupervisedDevice::isStuck() const
+{
+    return lateClose.valid() && lateClose.wait_for (std::chrono::seconds (0)) != std::future_status::ready;
 }
 
 void SupervisedDevice::start (juce::AudioIODeviceCallback* callback)
 {
     stop();
 
-    if (callback == nullptr)
+    if (callback == nullptr || isStuck())
         return;
 
     client = callback;
-    priorityPending = needs.realtimePriority;
+    deviceThread = 0;
     device->start (this);
     checksSinceBlock = 0;
     startTimer (checkIntervalMs);
@@ -91,7 +116,9 @@ void SupervisedDevice::start (juce::AudioIODeviceCallback* callback)
 void SupervisedDevice::stop()
 {
     stopTimer();
-    device->stop();
+
+    if (! isStuck())
+        device->stop();
 }
 
 void SupervisedDevice::audioDeviceAboutToStart (juce::AudioIODevice*)
@@ -107,8 +134,11 @@ void SupervisedDevice::audioDeviceIOCallbackWithContext (const float* const* in,
 {
     checksSinceBlock = 0;
 
-    if (std::exchange (priorityPending, false))
+    if (needs.threadCare && deviceThread == 0)
+    {
+        deviceThread = gettid();
         requestRealtimePriority();
+    }
 
     // The callback never sees those that were connected behind our back.
     for (int channel = 0; channel < numOut; ++channel)
@@ -122,6 +152,6 @@ void SupervisedDevice::audioDeviceIOCallbackWithContext (const float* const* in,
 void SupervisedDevice::timerCallback()
 {
     if (++checksSinceBlock == checksUntilStalled)
-        client->audioDeviceError (utf8 ("Устройство или звуковой сервер не отвечает."));
+        client->audioDeviceError (notResponding());
 }
 } // namespace corvane::platform

@@ -3,8 +3,11 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace corvane::platform
 {
@@ -20,8 +23,8 @@ public:
         /** Open every input up to the last one wanted, and two at least: asked for one, a sound server would mix
             the microphone's socket and the instrument's into it. */
         bool wholeInputRange = false;
-        /** The driver's thread is an ordinary one unless we ask for more. */
-        bool realtimePriority = false;
+        /** Blocks come from a thread of JUCE's own, which lacks real-time priority and can get stuck. */
+        bool threadCare = false;
     };
 
     SupervisedDevice (std::unique_ptr<juce::AudioIODevice>, Needs);
@@ -41,8 +44,8 @@ public:
     juce::StringArray getOutputChannelNames() override { return device->getOutputChannelNames(); }
     juce::Array<double> getAvailableSampleRates() override { return device->getAvailableSampleRates(); }
     int getDefaultBufferSize() override { return device->getDefaultBufferSize(); }
-    bool isOpen() override { return device->isOpen(); }
-    bool isPlaying() override { return device->isPlaying(); }
+    bool isOpen() override { return ! isStuck() && device->isOpen(); }
+    bool isPlaying() override { return ! isStuck() && device->isPlaying(); }
     juce::String getLastError() override { return device->getLastError(); }
     int getCurrentBufferSizeSamples() override { return device->getCurrentBufferSizeSamples(); }
     double getCurrentSampleRate() override { return device->getCurrentSampleRate(); }
@@ -71,14 +74,16 @@ private:
     void audioDeviceError (const juce::String& message) override { client->audioDeviceError (message); }
 
     void timerCallback() override;
+    bool isStuck() const;
 
-    const std::unique_ptr<juce::AudioIODevice> device;
+    const std::shared_ptr<juce::AudioIODevice> device;
     const Needs needs;
     juce::AudioIODeviceCallback* client = nullptr;
     ChannelMap<const float> inputs;
     ChannelMap<float> outputs;
-    bool priorityPending = false;
 
+    std::atomic<pid_t> deviceThread { 0 };
     std::atomic<int> checksSinceBlock { 0 };
+    std::future<void> lateClose;
 };
 } // namespace corvane::platform

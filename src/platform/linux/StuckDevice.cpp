@@ -1,0 +1,72 @@
+#include "platform/linux/StuckDevice.h"
+
+#include "core/SteadyClock.h"
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <unistd.h>
+
+namespace corvane::platform
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+constexpr auto pollInterval = 50ms;
+
+// Not for ever: one stream can be stuck on a server that is perfectly well.
+constexpr auto cautionTime = 15s;
+std::atomic<SteadyClock::time_point> cautiousUntil;
+
+struct Heartbeat final : juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs,
+                                           int numSamples, const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int channel = 0; channel < numOutputs; ++channel)
+            juce::FloatVectorOperations::clear (outputs[channel], numSamples);
+
+        heard = true;
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    std::atomic<bool> heard { false };
+};
+
+void waitAndClose (const std::shared_ptr<juce::AudioIODevice>& device, pid_t deviceThread)
+{
+    Heartbeat heartbeat;
+    device->start (&heartbeat);
+
+    while (! heartbeat.heard && isThreadRunning (deviceThread))
+        std::this_thread::sleep_for (pollInterval);
+
+    device->close();
+    cautiousUntil = SteadyClock::time_point {};
+}
+} // namespace
+
+bool isThreadRunning (pid_t thread)
+{
+    return thread == 0 || tgkill (getpid(), thread, 0) == 0;
+}
+
+std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice> device, pid_t deviceThread)
+{
+    cautiousUntil = SteadyClock::now() + cautionTime;
+
+    std::packaged_task task (waitAndClose);
+    auto closed = task.get_future();
+    std::thread (std::move (task), std::move (device), deviceThread).detach();
+    return closed;
+}
+
+bool hasDeviceJustGotStuck()
+{
+    return SteadyClock::now() < cautiousUntil.load();
+}
+} // namespace corvane::platform

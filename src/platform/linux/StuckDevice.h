@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <future>
+#include <memory>
+
+#include <sys/types.h>
+
+// When a sound server hangs, JUCE's ALSA thread stays inside a read or a write. Closing the device then would hold
+// the caller for a minute, and free the stream under that thread.
+namespace corvane::platform
+{
+/** Whether that thread of ours has not ended yet. 0, for one that is not known, counts as running. */
+bool isThreadRunning (pid_t);
+
+/** Closes a stopped device in the background, as soon as its thread moves again or ends, which may be never.
+    The device must be left alone until the result is ready; nothing has to wait for that. */
+std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice>, pid_t deviceThread);
+
+/** True for a while after a device got stuck, unless it has come free. Opening another would probably hang too. */
+bool hasDeviceJustGotStuck();
+} // namespace corvane::platform
