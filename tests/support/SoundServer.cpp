@@ -65,10 +65,13 @@ void SoundServer::offerDevicesIn (const juce::File& home) const
 
 std::unique_ptr<platform::ChildProcess> SoundServer::play (const std::string& sink, const StereoSamples& samples) const
 {
-    std::vector<float> interleaved;
+    std::vector<float> interleaved (2 * samples.left.size());
 
     for (size_t i = 0; i < samples.left.size(); ++i)
-        interleaved.insert (interleaved.end(), { samples.left[i], samples.right[i] });
+    {
+        interleaved[2 * i] = samples.left[i];
+        interleaved[2 * i + 1] = samples.right[i];
+    }
 
     const auto file = temp.folder().getNonexistentChildFile ("sound", ".raw", false);
     file.appendData (interleaved.data(), interleaved.size() * sizeof (float));
