@@ -2,6 +2,7 @@
 
 #include "core/Json.h"
 #include "core/Text.h"
+#include "meeting/GeneratedName.h"
 #include "meeting/peers/Runtime.h"
 #include "platform/Threads.h"
 
@@ -11,11 +12,6 @@ namespace
 {
 constexpr auto meetingThreadName = "Corvane meetings";
 constexpr std::size_t maxQueuedCommands = 32;
-
-juce::String generatedName()
-{
-    return utf8 ("Музыкант ") + juce::String (juce::Random().nextInt ({ 1000, 10000 }));
-}
 } // namespace
 
 MeetingSession::Impl::Impl (MeetingAudioBridge& audioBridge) : Thread (meetingThreadName), bridge (audioBridge) {}
@@ -47,7 +43,7 @@ bool MeetingSession::Impl::begin (Settings newSettings, std::uint64_t diagnostic
     settings.name = normaliseDisplayName (settings.name);
 
     if (settings.name.isEmpty())
-        settings.name = generatedName();
+        settings.name = generateDisplayName();
 
     diagnostics.session = diagnosticSession;
     endForAll = false;

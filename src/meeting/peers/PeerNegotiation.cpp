@@ -3,6 +3,7 @@
 #include "meeting/messages/MessageValues.h"
 #include "meeting/peers/DescriptionObservers.h"
 #include "meeting/peers/Peer.h"
+#include "meeting/peers/SafeDescription.h"
 
 namespace corvane
 {
@@ -38,7 +39,8 @@ std::unique_ptr<webrtc::SessionDescriptionInterface> parseDescription (webrtc::S
     if (! sdp.isString() || sdp.toString().length() > maxSdpLength)
         return nullptr;
 
-    return webrtc::CreateSessionDescription (type, sdp.toString().toStdString());
+    auto description = webrtc::CreateSessionDescription (type, sdp.toString().toStdString());
+    return description != nullptr && isSafeToApply (*description->description()) ? std::move (description) : nullptr;
 }
 } // namespace
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace corvane::test
+{
+
+/** Moves this process, for good, into a network namespace that has only loopback, so that peer connections can reach
+    nothing real. Threads that already run stay behind, so call it before the first one starts. A user other than root
+    also gets a user namespace. False where the system allows neither. */
+bool enterPrivateNetwork();
+
+/** Drops the packets that match an nftables expression, such as "udp dport 3478", for its lifetime.
+    Only inside the private network; throws elsewhere. */
+class PacketFilter
+{
+public:
+    explicit PacketFilter (const std::string& match);
+    ~PacketFilter();
+
+private:
+    const std::string table;
+};
+
+/** An ordinary network interface with this IPv4 address, for its lifetime.
+    Only inside the private network; throws elsewhere. */
+class NetworkInterface
+{
+public:
+    explicit NetworkInterface (const std::string& address);
+    ~NetworkInterface();
+};
+
+} // namespace corvane::test
