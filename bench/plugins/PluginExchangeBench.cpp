@@ -31,6 +31,10 @@ void pluginExchange (benchmark::State& state)
 
     for (auto _ : state)
     {
+        // On a shared machine the host can lose its processor for longer than the ring lasts.
+        if (microseconds.size() % 8 == 0)
+            test::waitForPluginHosts();
+
         std::this_thread::sleep_for (std::chrono::duration<double> (frames / rate));
 
         for (const int channel : { 0, 1 })
@@ -43,7 +47,7 @@ void pluginExchange (benchmark::State& state)
     }
 
     if (! slot.prepared())
-        state.SkipWithError ("the host failed, so these are the times of a muted slot");
+        state.SkipWithError (slot.statusText().toRawUTF8());
 
     std::ranges::sort (microseconds);
     state.counters["median_us"] = microseconds[microseconds.size() / 2];

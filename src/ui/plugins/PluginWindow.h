@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/SecondaryWindow.h"
+#include "ui/plugins/PluginScan.h"
 
 namespace corvane
 {
@@ -8,14 +9,14 @@ namespace corvane
 class AudioEngine;
 
 /** Lets the user find plug-ins and put one on each source, and keeps their sounds in the "plugins" folder beside
-    the settings file. Closing it only hides it. Message thread only.
+    the settings file. Message thread only.
 
     Its destructor finishes the running operation and, when audio is stopped, stores the plug-ins' states, so the
     engine and the settings must outlive it. */
-class PluginWindow : public juce::DocumentWindow
+class PluginWindow : public SecondaryWindow
 {
 public:
-    PluginWindow (juce::LookAndFeel&, AudioEngine&, juce::PropertiesFile& settings);
+    PluginWindow (juce::LookAndFeel&, AudioEngine&, juce::PropertiesFile& settings, PluginScanOptions = {});
     ~PluginWindow() override;
 
     /** 0 is the voice effect, 1 the instrument effect, 2 the MIDI instrument. */
@@ -23,8 +24,6 @@ public:
 
     /** Stores the plug-ins' states once their hosts have handed them over. Call it after stopping audio. */
     void scheduleStateSave();
-
-    void closeButtonPressed() override;
 
 private:
     class Content;
