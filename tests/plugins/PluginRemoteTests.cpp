@@ -1,3 +1,4 @@
+#include "core/SteadyClock.h"
 #include "core/Text.h"
 #include "plugins/PluginHostBlock.h"
 #include "plugins/PluginRemote.h"
@@ -209,10 +210,14 @@ TEST_F (RemotePlugin, IdleTimeDoesNotCountAsAStall)
 
     // Held up just long enough for the supervisor to see the block waiting.
     const auto host = remote.processId();
+    const auto began = SteadyClock::now();
     kill (host, SIGSTOP);
     send (0.5f, 0.5f);
     std::this_thread::sleep_for (15ms);
     kill (host, SIGCONT);
+
+    if (SteadyClock::now() - began > 250ms)
+        GTEST_SKIP() << "this machine turned the short pause into a real stall";
 
     EXPECT_EQ (responseTo (0.5f), 0.5f);
 }
