@@ -149,7 +149,7 @@ Commands MainComponent::helpCommands()
     return {
         Command (Ids::about, utf8 ("О Corvane…"), showAbout),
         Command (Ids::help, header.helpButton),
-        Command (Ids::checkUpdates, utf8 ("Проверить обновления…"), nullptr)
+        Command (Ids::checkUpdates, utf8 ("Проверить обновления…"), [this] { showUpdates(); })
             .activeIf (! meetingSnapshot.active && ! audioStartPending),
         pageCommand (Ids::diagnostics, "Диагностика…", SidePanelPage::diagnostics),
         Command (Ids::exportDiagnostics, diagnostics.exportButton),

@@ -85,13 +85,17 @@ std::uint64_t MainComponent::beginMeetingDiagnostics (bool join)
     meetingStartAccepted = diagnosticsWasAdmitted = false;
     meetingMetrics.begin();
 
+    if (updateController != nullptr)
+        updateController->cancel();
+
     diagnosticsSession = diagnosticLog.beginSession (join, build::version, build::number);
     diagnosticLog.record (diagnosticsSession, DiagnosticLog::Event::connection,
                           makeJsonObject ({ { "stage", "preparing" } }));
-    diagnosticLog.record (diagnosticsSession, DiagnosticLog::Event::device,
-                          makeJsonObject ({ { "sourceCommit", build::sourceRevision },
-                                            { "networkRate", static_cast<int> (MeetingAudioBridge::meetingRate) },
-                                            { "osMajor", {} } }));
+    diagnosticLog.record (
+        diagnosticsSession, DiagnosticLog::Event::device,
+        makeJsonObject ({ { "sourceCommit", build::sourceRevision },
+                          { "networkRate", static_cast<int> (MeetingAudioBridge::meetingRate) },
+                          { "osMajor", osMajorVersion > 0 ? juce::var (osMajorVersion) : juce::var() } }));
     return diagnosticsSession;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/gallery/GalleryWindow.h"
 #include "ui/plugins/PluginWindow.h"
 #include "ui/processing/ProcessingPanel.h"
+#include "update/UpdateWindow.h"
 
 namespace corvane
 {
@@ -33,9 +34,10 @@ juce::File chooseLogFolder (bool selfTest)
 }
 } // namespace
 
-MainComponent::MainComponent (bool selfTest)
+MainComponent::MainComponent (bool selfTest, MainEnvironment environment)
     : settingsStorage (chooseStorage (selfTest)),
-      diagnosticLog (chooseLogFolder (selfTest), DiagnosticLog::defaultMaxFileBytes)
+      diagnosticLog (chooseLogFolder (selfTest), DiagnosticLog::defaultMaxFileBytes),
+      cameras (std::move (environment.cameras))
 {
     meetingSession.setDiagnosticSink ([this] (std::uint64_t session, DiagnosticLog::Event type, const juce::var& fields)
                                       { diagnosticLog.record (session, type, fields); });
@@ -55,6 +57,9 @@ MainComponent::MainComponent (bool selfTest)
     initialiseWorkspace();
     setSize (initialWidth, initialHeight);
     refreshView();
+
+    if (! selfTest)
+        configureUpdates (environment.updates);
 
     commandManager.registerAllCommandsForTarget (this);
     commandManager.setFirstCommandTarget (this);
@@ -112,6 +117,8 @@ void MainComponent::addControls()
 
 void MainComponent::closeSecondaryWindows()
 {
+    updateWindow.reset();
+    updateController.reset();
     galleryWindow.reset();
     avatarWindow.reset();
     processingPanel.reset();

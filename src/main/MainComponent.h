@@ -3,6 +3,7 @@
 #include "audio/AudioEngine.h"
 #include "main/Command.h"
 #include "main/LayoutMode.h"
+#include "main/MainEnvironment.h"
 #include "main/MeetingMetrics.h"
 #include "main/MeterState.h"
 #include "main/SettingsStorage.h"
@@ -19,11 +20,11 @@
 #include "main/controls/WorkspaceControls.h"
 #include "meeting/MeetingPowerRequest.h"
 #include "meeting/MeetingSession.h"
-#include "platform/Cameras.h"
 #include "ui/MainLookAndFeel.h"
 #include "ui/gallery/GalleryView.h"
 #include "ui/keyboard/PianoComponent.h"
 #include "ui/workspace/WorkspaceView.h"
+#include "update/UpdateController.h"
 
 #include <optional>
 
@@ -35,6 +36,7 @@ class GalleryWindow;
 class PluginWindow;
 class ProcessingPanel;
 class TunerView;
+class UpdateWindow;
 
 /** What the window is given over to. Stored in the settings file. */
 enum class StudioPage
@@ -71,7 +73,7 @@ class MainComponent final : public juce::Component,
 {
 public:
     /** A self-test logs to a temporary folder, leaves the user's settings file alone and checks for no update. */
-    explicit MainComponent (bool selfTest);
+    explicit MainComponent (bool selfTest, MainEnvironment = {});
     ~MainComponent() override;
 
     /** Fills the invitation fields. It never joins: a link can come from any web page. */
@@ -361,6 +363,15 @@ private:
     void chooseExportFile();
     void exportMeetingLog (const juce::File& log, const juce::File& destination);
 
+    // ---- Updates.cpp ----
+    void configureUpdates (const UpdateConfig&);
+    /** A meeting runs or is being started, and updates must keep out of its way. */
+    bool isMeetingBusy() const;
+    void pollUpdates();
+    void showUpdates();
+    void installUpdate();
+    void handOverToInstaller (const std::optional<platform::HeldFile>&, const juce::String& error);
+
     // ---- Services. The meeting refers to the engine and writes to the log, so it is destroyed before them. ----
     const SettingsStorage settingsStorage;
     juce::PropertiesFile settings { settingsStorage.file, settingsStorage.options };
@@ -392,6 +403,7 @@ private:
     std::unique_ptr<GalleryWindow> galleryWindow;
     std::unique_ptr<AvatarWindow> avatarWindow;
     std::unique_ptr<PluginWindow> pluginWindow;
+    std::unique_ptr<UpdateWindow> updateWindow;
 
     // ---- The workspace ----
     WorkspaceLayout workspaceLayout;
@@ -434,7 +446,7 @@ private:
     int audioStartGeneration = 0, cameraStartGeneration = 0;
 
     // ---- Camera ----
-    const std::unique_ptr<platform::Cameras> cameras = platform::Cameras::system();
+    const std::unique_ptr<platform::Cameras> cameras;
     juce::StringArray cameraNames;
     const std::shared_ptr<VideoDeliveryCounters> videoCounters = std::make_shared<VideoDeliveryCounters>();
     std::unique_ptr<platform::Cameras::Capture> camera;
@@ -464,6 +476,11 @@ private:
     MeetingMetrics meetingMetrics { audioEngine, *videoCounters, diagnosticLog };
     juce::Array<juce::File> meetingLogFiles;
     std::unique_ptr<juce::FileChooser> diagnosticsChooser;
+
+    // ---- Updates. A self-test has no controller. ----
+    std::shared_ptr<UpdateController> updateController;
+    bool dailyUpdateCheckDecided = false, installInProgress = false;
+    int osMajorVersion = 0;
 
     // ---- The tick ----
     std::int64_t timerTicks = 0;

@@ -2,8 +2,8 @@
 
 #include "ui/processing/ProcessingSettings.h"
 
-/** The main window's keys in the settings file. The tuners, the processing panel, the plug-in window and the
-    updater keep keys of their own in the same file. */
+/** The main window's keys in the settings file. The tuners, the processing panel and the plug-in window
+    keep keys of their own in the same file. */
 namespace corvane::SettingsKey
 {
 inline constexpr auto driver = "driver", input = "input", output = "output", rate = "rate", buffer = "buffer";
@@ -21,6 +21,8 @@ inline constexpr auto tempo = "tempo", meter = "meter", pulse = "pulse", metrono
 
 inline constexpr auto displayName = "displayName", lessonRole = "lessonRole", avatar = "avatar";
 inline constexpr auto server = "server", relayOnly = "relayOnly", followPlaying = "followPlaying";
+
+inline constexpr auto updateLastCheck = "updateLastCheck";
 
 inline constexpr auto studioView = "studioView";
 inline constexpr auto keyboardVisible = "studioKeyboardVisible", mixerVisible = "studioMixerVisible";

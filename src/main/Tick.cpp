@@ -12,12 +12,13 @@ void MainComponent::timerCallback()
     followEngineGains();
     followMeeting();
 
-    if (timerTicks++ % ticksPerSecond == 0)
+    if (timerTicks % ticksPerSecond == 0)
     {
         recordDiagnosticsMetrics();
+        pollUpdates();
     }
 
-    if (timerTicks % (2 * ticksPerSecond) == 0)
+    if (++timerTicks % (2 * ticksPerSecond) == 0)
         pollDevices();
 
     refreshDevicesOnceIdle();
