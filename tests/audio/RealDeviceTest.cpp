@@ -60,7 +60,7 @@ struct RealDevice : testing::Test
     const juce::ScopedJuceInitialiser_GUI messageLoop;
     const SoundServer server { { "headphones", "line", "usb" } };
     const std::unique_ptr<platform::ChildProcess> player =
-        server.playTone ("line", voiceHertz, instrumentHertz, amplitude, 120s);
+        server.playTone ("line", voiceHertz, instrumentHertz, amplitude);
     AudioEngine engine;
     const int alsa = engine.driverNames().indexOf ("ALSA");
 };
@@ -136,7 +136,7 @@ TEST_F (RealDevice, ASoundServerThatHangsStopsAudioWhichCanBeStartedOnceItIsBack
 
 TEST_F (RealDevice, AnUnpluggedMicrophoneTakesTheVoiceAndAnUnpluggedCardEverything)
 {
-    const auto singer = server.playTone ("usb", voiceHertz, 0.0, amplitude / 2, 120s);
+    const auto singer = server.playTone ("usb", voiceHertz, 0.0, amplitude / 2);
     engine.controls.monitorInputs = true;
     ASSERT_EQ (engine.selectMicrophone (alsa, server.inputName ("usb")), "");
     ASSERT_EQ (start(), "");

@@ -63,7 +63,8 @@ void SoundServer::offerDevicesIn (const juce::File& home) const
     home.getChildFile (alsaFileName).replaceWithText (devices, false, false, "\n");
 }
 
-std::unique_ptr<platform::ChildProcess> SoundServer::play (const std::string& sink, const StereoSamples& samples) const
+std::unique_ptr<platform::ChildProcess> SoundServer::play (const std::string& sink, const StereoSamples& samples,
+                                                           int times) const
 {
     std::vector<float> interleaved (2 * samples.left.size());
 
@@ -76,17 +77,19 @@ std::unique_ptr<platform::ChildProcess> SoundServer::play (const std::string& si
     const auto file = temp.folder().getNonexistentChildFile ("sound", ".raw", false);
     file.appendData (interleaved.data(), interleaved.size() * sizeof (float));
 
-    return startProgram ({ "pacat",
-                           { "--server=" + address, "--device=" + sink, "--raw", "--format=float32le", "--rate=48000",
-                             "--channels=2", "--latency-msec=200", file.getFullPathName().toStdString() } });
+    constexpr auto script = R"(for i in $(seq "$1"); do cat "$2" || break; done | pacat --server="$3" --device="$4" )"
+                            "--raw --format=float32le --rate=48000 --channels=2 --latency-msec=200";
+
+    return startProgram (
+        { "sh", { "-c", script, "sh", std::to_string (times), file.getFullPathName().toStdString(), address, sink } });
 }
 
 std::unique_ptr<platform::ChildProcess> SoundServer::playTone (const std::string& sink, double leftHertz,
                                                                double rightHertz, double amplitude,
                                                                std::chrono::seconds length) const
 {
-    const auto frames = static_cast<size_t> (length.count() * sampleRate);
-    return play (sink, { sine (leftHertz, amplitude, frames), sine (rightHertz, amplitude, frames) });
+    return play (sink, { sine (leftHertz, amplitude, sampleRate), sine (rightHertz, amplitude, sampleRate) },
+                 static_cast<int> (length.count()));
 }
 
 StereoSamples SoundServer::record (const std::string& sink, std::chrono::milliseconds length) const

@@ -26,12 +26,13 @@ public:
     void offerDevicesIn (const juce::File& home) const;
 
     /** Starts a real player of the samples. It sounds until they end or the process is destroyed. */
-    [[nodiscard]] std::unique_ptr<platform::ChildProcess> play (const std::string& sink, const StereoSamples&) const;
+    [[nodiscard]] std::unique_ptr<platform::ChildProcess> play (const std::string& sink, const StereoSamples&,
+                                                                int times = 1) const;
 
-    /** The same for a steady tone in each channel; 0 Hz is silence. */
+    /** The same for a steady tone in each channel, of a whole number of hertz; 0 Hz is silence. */
     [[nodiscard]] std::unique_ptr<platform::ChildProcess> playTone (const std::string& sink, double leftHertz,
                                                                     double rightHertz, double amplitude,
-                                                                    std::chrono::seconds length = 60s) const;
+                                                                    std::chrono::seconds length = 600s) const;
 
     /** Blocks while it records what sounds in the sink from now on. */
     StereoSamples record (const std::string& sink, std::chrono::milliseconds length) const;
