@@ -1,0 +1,93 @@
+#include "UiTest.h"
+#include "core/AvatarTable.h"
+#include "ui/EmbeddedResources.h"
+#include "ui/avatars/AvatarImage.h"
+#include "ui/avatars/AvatarWindow.h"
+
+#include <set>
+
+namespace corvane::test
+{
+TEST (EmbeddedResources, AreFoundByTheirExactNameOnly)
+{
+    int size = 0;
+    EXPECT_EQ (findEmbeddedResource ("_03_Kalvor_png", size), findEmbeddedFile ("03_Kalvor.png").data());
+    EXPECT_GT (size, 0);
+
+    // "oH" has the hash of "ng".
+    for (const char* name : { "_03_Kalvor_poH", "03_Kalvor.png", "", static_cast<const char*> (nullptr) })
+    {
+        size = 1;
+        EXPECT_EQ (findEmbeddedResource (name, size), nullptr);
+        EXPECT_EQ (size, 0);
+    }
+}
+
+TEST_F (UiTest, TheTypefaceHasEveryCharacterThatTheSourcesUse)
+{
+    std::set<juce::juce_wchar> characters;
+    const auto sources = juce::File (CORVANE_SOURCE_DIR).getChildFile ("src");
+
+    for (const auto& file : sources.findChildFiles (juce::File::findFiles, true, "*.cpp;*.h"))
+    {
+        const auto text = file.loadFileAsString();
+
+        for (auto next = text.getCharPointer(); ! next.isEmpty(); ++next)
+            if (*next > 127)
+                characters.insert (*next);
+    }
+
+    ASSERT_TRUE (characters.contains (U'↗'));
+
+    for (const auto style : { juce::Font::plain, juce::Font::bold })
+    {
+        const auto typeface = juce::Font (14.0f, style).getTypefacePtr();
+        EXPECT_EQ (typeface->getStyle(), style == juce::Font::bold ? "Condensed Bold" : "Condensed");
+
+        const auto outlineOf = [&] (juce::juce_wchar character)
+        {
+            juce::Path outline;
+            typeface->getOutlineForGlyph ((int) character, outline);
+            return outline;
+        };
+
+        const auto missingGlyph = outlineOf (U'漢');
+
+        for (const auto character : characters)
+            EXPECT_NE (outlineOf (character), missingGlyph) << juce::String::charToString (character);
+    }
+}
+
+TEST_F (UiTest, EveryAvatarHasAPortraitThatIsDecodedOnce)
+{
+    for (const auto& row : std::span (AvatarTable).subspan (1))
+    {
+        EXPECT_EQ (avatarImage (row.id).getBounds(), juce::Rectangle (512, 640)) << row.id;
+        EXPECT_TRUE (avatarImage (row.id) == avatarImage (row.id));
+    }
+
+    EXPECT_TRUE (avatarImage ("").isNull() && avatarImage ("Tessel").isNull());
+    EXPECT_TRUE (loadEmbeddedImage (programIconFileName).isValid());
+}
+
+TEST_F (WindowTest, TheAvatarPickerReportsOnePickAndHides)
+{
+    juce::StringArray picks;
+    AvatarWindow window (look, [&] (const juce::String& id) { picks.add (id); });
+
+    window.setSelected ("sorvik");
+    window.present();
+    EXPECT_TRUE (control (window, "Сорвик").getToggleState());
+    snapshot (window, "avatars");
+
+    click (control (window, "Грелин"));
+    EXPECT_FALSE (window.isVisible());
+
+    window.present();
+    click (control (window, "Без аватара"));
+    EXPECT_EQ (picks, juce::StringArray ("grelin", ""));
+
+    window.setSelected ("");
+    EXPECT_FALSE (control (window, "Грелин").getToggleState());
+}
+} // namespace corvane::test
