@@ -79,11 +79,14 @@ struct WindowTest : testing::Test
     /** The pointer as the windows under test have been told of it. */
     struct Pointer : juce::MouseListener
     {
-        void mouseEnter (const juce::MouseEvent& event) override { position = event.getScreenPosition(); }
-        void mouseMove (const juce::MouseEvent& event) override { position = event.getScreenPosition(); }
-        void mouseDrag (const juce::MouseEvent& event) override { position = event.getScreenPosition(); }
+        void mouseEnter (const juce::MouseEvent& event) override { follow (event); }
+        void mouseMove (const juce::MouseEvent& event) override { follow (event); }
+        void mouseDrag (const juce::MouseEvent& event) override { follow (event); }
         void mouseDown (const juce::MouseEvent&) override { down = true; }
         void mouseUp (const juce::MouseEvent&) override { down = false; }
+
+        // Not the event's own position, which is relative to a component that may just have moved.
+        void follow (const juce::MouseEvent& event) { position = event.source.getScreenPosition().roundToInt(); }
 
         juce::Point<int> position;
         bool down = false;

@@ -105,7 +105,8 @@ TEST_F (WorkspaceMouseTest, APanelIsDockedAndHiddenFromItsMenu)
 
     const auto choose = [&] (WorkspacePanel panel, std::vector<std::string> keyNames)
     {
-        click (control (control<juce::Component> (view, panelTitle (panel).toRawUTF8()), "Меню панели"));
+        auto& host = control<juce::Component> (view, panelTitle (panel).toRawUTF8());
+        clickAt (view, centreOf (control (host, "Меню панели")));
         keyNames.insert (keyNames.begin(), "key");
         display.xdotool (keyNames);
         EXPECT_TRUE (waitUntil ([&] { return layout == expected; }));

@@ -93,7 +93,7 @@ void GateSection::layOut (ProcessingRows& rows, bool shown)
     advancedButton.setButtonText (utf8 (advanced ? "Скрыть дополнительные" : "Дополнительно"));
 
     basic (enabledToggle, 28);
-    basic (gateLine, 24);
+    rows.add (gateLine, 28, 0, shown); // Like the captions below, it takes its gap for a second line on a narrow page.
     basic (thresholdCaption, 20);
     basic (threshold, 30);
     basic (advancedButton, 26);
@@ -107,7 +107,7 @@ void GateSection::layOut (ProcessingRows& rows, bool shown)
                                            { &holdCaption, &hold },
                                            { &releaseCaption, &release } })
     {
-        extra (*caption, 22);
+        rows.add (*caption, 26, 0, shown && advanced);
         extra (*slider, 30);
     }
 

@@ -11,6 +11,7 @@ ProcessingLabel::ProcessingLabel (const char* utf8Text) : Label ({}, utf8 (utf8T
 {
     setFont (13.0f);
     setColour (textColourId, Palette::mutedText);
+    setBorderSize ({ 0, 2, 0, 0 });
     setMinimumHorizontalScale (1.0f);
 }
 
