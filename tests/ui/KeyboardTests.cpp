@@ -46,7 +46,7 @@ struct PianoTest : WindowTest
     PianoTest()
     {
         rig.start();
-        rig.run(); // The first block discards whatever was played before it.
+        rig.run();                // The first block discards whatever was played before it.
         piano.setSize (720, 100); // White keys of 20 pixels.
     }
 

@@ -7,6 +7,7 @@
 #include "ui/gallery/PictureImage.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace corvane
 {
@@ -56,6 +57,12 @@ ParticipantTile::ParticipantTile (const GalleryActions& actions)
 void ParticipantTile::setParticipant (const Participant& record, std::shared_ptr<const VideoPicture> newPicture,
                                       bool inMeeting)
 {
+    const auto painted = [this] {
+        return std::tuple (picture, participant.avatar, participant.name, participant.self, isHeard(),
+                           videoStatusText());
+    };
+    const auto paintedBefore = painted();
+
     if (! mode.row && newPicture != picture)
         video = pictureToImage (newPicture);
 
@@ -72,8 +79,12 @@ void ParticipantTile::setParticipant (const Participant& record, std::shared_ptr
     speakerButton.setEnabled (participant.connected);
     speakerButton.setMuted (participant.muted);
 
-    resized();
-    repaint();
+    // Records come 25 times a second, and scaling a large avatar that often would be most of an idle program's work.
+    if (painted() != paintedBefore)
+    {
+        resized();
+        repaint();
+    }
 }
 
 void ParticipantTile::setMode (Mode newMode)

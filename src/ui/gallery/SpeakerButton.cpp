@@ -16,7 +16,6 @@ void SpeakerButton::setMuted (bool isMuted)
     setButtonText (utf8 (muted ? "Слушать" : "Не слышать"));
     setTooltip (utf8 (muted ? "Звук выключен только для вас. Нажмите, чтобы снова слышать участника."
                             : "Не слышать этого участника только в своих наушниках. Видео и MIDI остаются видны."));
-    repaint();
 }
 
 void SpeakerButton::paintButton (juce::Graphics& g, bool over, bool down)
