@@ -1,5 +1,6 @@
 #include "audio/AudioEngine.h"
 #include "audio/capture/CaptureSource.h"
+#include "platform/SoundDrivers.h"
 #include "support/ForeignPlayer.h"
 #include "support/SoundServer.h"
 
@@ -61,7 +62,7 @@ struct RealDevice : testing::Test
     const SoundServer server { { "headphones", "line", "usb" } };
     const std::unique_ptr<platform::ChildProcess> player =
         server.playTone ("line", voiceHertz, instrumentHertz, amplitude);
-    AudioEngine engine;
+    AudioEngine engine { AudioEngine::Environment { .drivers = platform::createSoundDrivers(), .pianoFolder = {} } };
     const int alsa = engine.driverNames().indexOf ("ALSA");
 };
 
