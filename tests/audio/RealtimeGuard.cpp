@@ -6,6 +6,14 @@
 #include <atomic>
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define HEAP_IS_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define HEAP_IS_SANITIZED
+#endif
+#endif
+
 namespace
 {
 
@@ -23,7 +31,7 @@ void countHeapCall()
 #pragma GCC visibility push(default)
 extern "C"
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef HEAP_IS_SANITIZED
     // A sanitizer owns the heap, and calls these.
     void __sanitizer_malloc_hook (const volatile void*, size_t)
     {
