@@ -2,6 +2,7 @@
 
 #include "main/SettingsKeys.h"
 #include "platform/Folders.h"
+#include "ui/HelpWindow.h"
 #include "ui/TunerView.h"
 #include "ui/avatars/AvatarWindow.h"
 #include "ui/gallery/GalleryWindow.h"
@@ -120,6 +121,7 @@ void MainComponent::closeSecondaryWindows()
     updateWindow.reset();
     updateController.reset();
     galleryWindow.reset();
+    helpWindow.reset();
     avatarWindow.reset();
     processingPanel.reset();
 }

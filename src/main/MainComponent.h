@@ -33,6 +33,7 @@ namespace corvane
 class AvatarWindow;
 class ControlRow;
 class GalleryWindow;
+class HelpWindow;
 class PluginWindow;
 class ProcessingPanel;
 class TunerView;
@@ -136,6 +137,7 @@ private:
     void toggleStudioMixer();
     /** `source` is one of `SynthChain`'s. */
     void showPlugins (int source);
+    void showHelp();
 
     // ---- Visibility.cpp ----
     /** Shows the controls that belong to the current page and layout, and hides the rest. */
@@ -404,6 +406,7 @@ private:
     std::unique_ptr<AvatarWindow> avatarWindow;
     std::unique_ptr<PluginWindow> pluginWindow;
     std::unique_ptr<UpdateWindow> updateWindow;
+    std::unique_ptr<HelpWindow> helpWindow;
 
     // ---- The workspace ----
     WorkspaceLayout workspaceLayout;

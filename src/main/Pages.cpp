@@ -1,6 +1,7 @@
 #include "main/MainComponent.h"
 
 #include "main/CommandIds.h"
+#include "ui/HelpWindow.h"
 #include "ui/plugins/PluginWindow.h"
 #include "ui/processing/ProcessingPanel.h"
 
@@ -13,6 +14,7 @@ void MainComponent::connectPageControls()
     header.galleryPageButton.onClick = [this] { setStudioView (StudioPage::gallery); };
     header.meetingButton.onClick = [this] { toggleSidePanel (SidePanelPage::meeting); };
     header.devicesButton.onClick = [this] { toggleSidePanel (SidePanelPage::devices); };
+    header.helpButton.onClick = [this] { showHelp(); };
     statusBar.diagnosticsButton.onClick = [this] { toggleSidePanel (SidePanelPage::diagnostics); };
 
     header.joinButton.onClick = [this] { showSidePanelAt (SidePanelPage::meeting, meeting.invitationField); };
@@ -193,6 +195,14 @@ void MainComponent::showPlugins (int source)
     pluginWindow->selectSource (source);
     pluginWindow->setVisible (true);
     pluginWindow->toFront (true);
+}
+
+void MainComponent::showHelp()
+{
+    if (helpWindow == nullptr)
+        helpWindow = std::make_unique<HelpWindow> (mainLookAndFeel, [this] { showUpdates(); });
+
+    helpWindow->present();
 }
 
 } // namespace corvane
