@@ -5,6 +5,6 @@
 namespace corvane
 {
 /** False for a participant's session description that libwebrtc parses but cannot cope with. No honest client writes
-    one, and some of them would trip the library's assertions, which end the program. */
+    one, and applying it could end the program. */
 bool isSafeToApply (const cricket::SessionDescription&);
 } // namespace corvane

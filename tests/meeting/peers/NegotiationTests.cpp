@@ -119,6 +119,7 @@ TEST_F (Negotiation, AHostileDescriptionFailsItsSenderAndNothingElse)
 {
     enter();
     const auto offer = obtainOffer();
+    const juce::String longMid (std::string (17, 'm'));
 
     const struct
     {
@@ -129,6 +130,8 @@ TEST_F (Negotiation, AHostileDescriptionFailsItsSenderAndNothingElse)
                   { "offer", "v=0\r\nnonsense", unreadable },
                   { "offer", offer + "a=" + juce::String (std::string (65536, 'x')) + "\r\n", unreadable },
                   { "offer", offer.replace ("a=max-message-size:", "a=max-message-size:-"), unreadable },
+                  { "offer", offer.replace ("BUNDLE 0", "BUNDLE " + longMid).replace ("mid:0", "mid:" + longMid),
+                    unreadable },
                   { "offer", offer.replace ("a=fingerprint:", "a=x:"), unacceptable },
                   { "answer", offer, unacceptable } };
 
