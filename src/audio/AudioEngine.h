@@ -85,7 +85,7 @@ public:
     /** Of the separate microphone when one is chosen, else of the main device. */
     juce::StringArray microphoneChannelNames() const;
 
-    /** (identifier, label): the whole computer's sound first, then each application that plays. */
+    /** (identifier, label): the whole computer's sound first, then each application that plays or is chosen. */
     std::vector<std::pair<juce::String, juce::String>> captureSources() const;
 
     /** The drivers, their devices and the MIDI inputs as a JSON object. */

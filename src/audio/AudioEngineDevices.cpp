@@ -72,7 +72,7 @@ juce::Array<int> AudioEngine::bufferSizes() const
 
 std::vector<std::pair<juce::String, juce::String>> AudioEngine::captureSources() const
 {
-    return CapturedInstrument::sources();
+    return capture->sources();
 }
 
 juce::String AudioEngine::selectDevice (int driver, const juce::String& input, const juce::String& output)

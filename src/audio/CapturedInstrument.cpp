@@ -20,6 +20,18 @@ juce::String systemLabel()
     return utf8 ("Весь звук компьютера · без Corvane");
 }
 
+/** Many players close their stream for a pause. The chosen one stays on offer for as long as it runs. */
+std::vector<CaptureApplication> applicationsWith (const juce::String& chosenId)
+{
+    auto applications = SystemAudioCapture::applications();
+    auto chosen = findApplication (chosenId.toStdString());
+
+    if (! chosen.id.empty() && std::ranges::count (applications, chosen.id, &CaptureApplication::id) == 0)
+        applications.push_back (std::move (chosen));
+
+    return applications;
+}
+
 juce::String describe (const SystemAudioCapture::Result& result)
 {
     return juce::String (result.message) + " (0x" + juce::String::toHexString ((std::uint32_t) result.code) + ")";
@@ -28,11 +40,11 @@ juce::String describe (const SystemAudioCapture::Result& result)
 
 CapturedInstrument::CapturedInstrument (AutoGainSettings& gainToReset) : instrumentGain (gainToReset) {}
 
-std::vector<std::pair<juce::String, juce::String>> CapturedInstrument::sources()
+std::vector<std::pair<juce::String, juce::String>> CapturedInstrument::sources() const
 {
     std::vector<std::pair<juce::String, juce::String>> list { { systemCaptureId, systemLabel() } };
 
-    for (const auto& application : SystemAudioCapture::applications())
+    for (const auto& application : applicationsWith (captureId))
         list.emplace_back (application.id, application.label);
 
     return list;
@@ -166,7 +178,7 @@ SystemAudioCapture::Result CapturedInstrument::prepare()
         return capture.prepareSystem();
     }
 
-    for (const auto& application : SystemAudioCapture::applications())
+    for (const auto& application : applicationsWith (captureId))
     {
         if (application.id == captureId.toStdString())
         {

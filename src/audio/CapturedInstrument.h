@@ -25,7 +25,7 @@ public:
     explicit CapturedInstrument (AutoGainSettings& instrumentGain);
 
     /** (identifier, label): the whole computer first. */
-    static std::vector<std::pair<juce::String, juce::String>> sources();
+    std::vector<std::pair<juce::String, juce::String>> sources() const;
 
     void select (const juce::String& id) { captureId = id; }
     const juce::String& id() const noexcept { return captureId; }

@@ -204,6 +204,21 @@ TEST_F (CapturedSource, TakesTheInstrumentsPlaceAndCanBeChangedDuringAMeeting)
     EXPECT_EQ (engine.bridge.epoch, epoch) << "the meeting's stream was never interrupted";
 }
 
+TEST_F (CapturedSource, OneThatHasClosedItsStreamForAPauseCanStillBeStarted)
+{
+    const TempFolder temp;
+    const ForeignPlayer paused ("usb", instrumentHertz,
+                                "until [ -e " + temp.path ("resume") + " ]; do sleep 0.05; done; $PLAY & wait");
+    engine.controls.monitorInputs = true;
+    engine.selectCaptureSource (identifyProcess (paused.id()).id);
+    EXPECT_EQ (engine.captureSources().back().first, engine.captureId());
+
+    ASSERT_EQ (start(), "");
+    ASSERT_EQ (engine.captureMessage(), "");
+    temp.file ("resume").create();
+    EXPECT_TRUE (hears (monitored, captured));
+}
+
 TEST_F (CapturedSource, OneThatExitsSilencesOnlyTheInstrumentAndIsNotReplaced)
 {
     auto application = std::make_unique<ForeignPlayer> ("usb", instrumentHertz);

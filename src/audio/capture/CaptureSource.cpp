@@ -70,6 +70,18 @@ CaptureApplication identifyProcess (std::uint32_t processId)
              .imagePath = image };
 }
 
+CaptureApplication findApplication (std::string_view id)
+{
+    if (! parseApplicationId (id))
+        return {};
+
+    ProcessId processId = 0;
+    std::from_chars (id.data() + std::string_view (applicationIdPrefix).size(), id.data() + id.size(), processId);
+
+    auto application = identifyProcess (processId);
+    return application.id == id ? application : CaptureApplication {};
+}
+
 std::vector<CaptureApplication> applicationsOf (std::span<const std::uint32_t> processIds)
 {
     std::vector<CaptureApplication> applications;

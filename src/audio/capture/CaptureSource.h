@@ -30,6 +30,9 @@ struct CaptureApplication
 /** The record of a running process; an empty one when it has ended or cannot be inspected. */
 CaptureApplication identifyProcess (std::uint32_t processId);
 
+/** The instance that an identifier names, whether it plays or not; an empty record once it has ended. */
+CaptureApplication findApplication (std::string_view id);
+
 /** The applications that these processes belong to, each once and sorted by label, without our own relatives.
     A helper process that runs the same program as its parent, as a browser's does, belongs to that parent. */
 std::vector<CaptureApplication> applicationsOf (std::span<const std::uint32_t> processIds);
