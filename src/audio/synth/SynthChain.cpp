@@ -4,6 +4,7 @@
 #include "audio/synth/ToneGenerator.h"
 #include "audio/synth/WetDryMixer.h"
 #include "core/Text.h"
+#include "plugins/PluginLimits.h"
 
 #include <optional>
 #include <span>
@@ -12,12 +13,11 @@ namespace corvane
 {
 namespace
 {
-constexpr double maxLatencySeconds = 2.0;
 constexpr int reservedMidiBytes = 65536;
 
 bool hasUsableChannels (const PluginSlot& slot)
 {
-    return slot.outputChannels() >= 1 && slot.outputChannels() <= 2 && slot.inputChannels() <= 2;
+    return pluginLimits::areValidChannels (slot.inputChannels(), slot.outputChannels());
 }
 
 /** An instrument that was not listening has missed the ends of its notes. */
@@ -146,7 +146,7 @@ bool SynthChain::prepare (double sampleRate, int blockSize)
 bool SynthChain::prepareLane (std::size_t source, double sampleRate)
 {
     auto& [plugin, mixer, stamp] = *lanes[source];
-    const auto maxLatency = (int) std::ceil (maxLatencySeconds * sampleRate);
+    const auto maxLatency = (int) std::ceil (pluginLimits::maxLatencySeconds * sampleRate);
 
     io[source].setSize (2, maxBlock);
     io[source].clear();
@@ -165,7 +165,7 @@ bool SynthChain::prepareLane (std::size_t source, double sampleRate)
         return true;
 
     const auto reported = plugin.latency();
-    latencyFault[source] = reported < 0 || reported > maxLatency;
+    latencyFault[source] = ! pluginLimits::isValidLatency (reported, sampleRate);
 
     if (latencyFault[source] || ! plugin.prepared() || ! hasUsableChannels (plugin))
         return false;

@@ -1,14 +1,13 @@
 #include "audio/synth/WetDryMixer.h"
 
+#include "plugins/PluginLimits.h"
+
 namespace corvane
 {
 namespace
 {
 constexpr int channels = 2;
 constexpr double rampSeconds = 0.01;
-
-// 30 dB above full scale: no longer music, but a plug-in that has blown up.
-constexpr float wildLevel = 32.0f;
 } // namespace
 
 void WetDryMixer::prepare (double rate, int blockSize, int maxLatency, bool bypassed)
@@ -53,7 +52,7 @@ void WetDryMixer::mix (juce::AudioBuffer<float>& block, bool bypassed) noexcept
 
             auto& sample = *block.getWritePointer (channel, i);
             const auto mixed = wetShare * sample + (1.0f - wetShare) * drySample;
-            sample = std::abs (mixed) <= wildLevel ? mixed * fade : 0.0f;
+            sample = std::abs (mixed) <= pluginLimits::maxSampleMagnitude ? mixed * fade : 0.0f;
         }
 
         if (++position >= latency)
