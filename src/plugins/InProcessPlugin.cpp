@@ -230,8 +230,14 @@ void InProcessPlugin::editor (bool show)
     if (show && loaded() && editorWindow == nullptr)
         editorWindow = std::make_unique<PluginEditorWindow> (*instance);
 
-    if (editorWindow != nullptr)
-        editorWindow->setVisible (show);
+    if (editorWindow == nullptr)
+        return;
+
+    editorWindow->setVisible (show);
+
+    // It may have been open all along, behind the main program's windows.
+    if (show)
+        editorWindow->toFront (true);
 }
 
 } // namespace corvane
