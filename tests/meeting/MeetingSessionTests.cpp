@@ -203,6 +203,7 @@ TEST (MeetingEnding, ExplainsWhatTheServerDid)
         EXPECT_THAT (last.status.toStdString(), testing::StartsWith (expected.status));
         EXPECT_EQ (last.stage, utf8 (expected.stage));
         EXPECT_THAT (last.lastError.toStdString(), HasSubstr (expected.lastError));
+        EXPECT_EQ (last.lastError.isEmpty(), last.stage == utf8 (endedWell));
         EXPECT_EQ (server.requests ("leave").size(), expected.farewells);
         EXPECT_FALSE (guest.bridge.live);
     }

@@ -144,7 +144,10 @@ void SignallingClient::logResult (const juce::String& path, const Exchange& resu
 
 void SignallingClient::showResult (const juce::String& path, const Exchange& result)
 {
-    const auto failed = result.problem.isNotEmpty() && ! isStopping();
+    // A room that is gone by the next poll or signal is one of the ways in which a meeting ends well.
+    const auto meetingIsOver =
+        result.response.status == HttpStatus::notFound && (path == "/api/poll" || path == "/api/signal");
+    const auto failed = result.problem.isNotEmpty() && ! meetingIsOver && ! isStopping();
 
     snapshots.update (
         [&] (SnapshotStore::Snapshot& snapshot)
