@@ -5,6 +5,7 @@
 #include "main/SettingsKeys.h"
 #include "meeting/GeneratedName.h"
 #include "meeting/MeetingInvite.h"
+#include "ui/StoredNumber.h"
 #include "ui/processing/ProcessingSettings.h"
 
 namespace corvane
@@ -15,13 +16,6 @@ constexpr auto quietly = juce::dontSendNotification;
 
 /** By `GainStage`. */
 constexpr std::array<double, GainStage::count> defaultGainDb { 0.0, 0.0, -12.0, -6.0, -12.0 };
-
-/** The slider limits the value to its range, which it cannot do for one that is not a number. */
-void restoreSlider (juce::Slider& slider, const juce::PropertySet& settings, const char* key, double fallback)
-{
-    const auto stored = settings.getDoubleValue (key, fallback);
-    slider.setValue (std::isfinite (stored) ? stored : fallback, quietly);
-}
 
 int firstDriverWithOutputs (const AudioEngine& engine)
 {
@@ -67,7 +61,7 @@ void MainComponent::restoreSoundSettings()
     for (std::size_t stage = 0; stage < GainStage::count; ++stage)
     {
         auto& slider = mixer.gainSlider (stage);
-        restoreSlider (slider, settings, SettingsKey::gainDb[stage], defaultGainDb[stage]);
+        slider.setValue (storedNumber (settings, SettingsKey::gainDb[stage], defaultGainDb[stage]), quietly);
         controls.gain (stage) = float (juce::Decibels::decibelsToGain (slider.getValue(), MixerControls::minGainDb));
     }
 
@@ -85,7 +79,7 @@ void MainComponent::restoreSoundSettings()
     audioEngine.synth.midiSound = MidiSound (sound);
     devices.midiSoundBox.setSelectedId (sound + 1, quietly);
 
-    restoreSlider (devices.calibrationSlider, settings, SettingsKey::outputCalibrationMs, 0.0);
+    devices.calibrationSlider.setValue (storedNumber (settings, SettingsKey::outputCalibrationMs, 0.0), quietly);
     controls.outputCalibrationMs = devices.calibrationSlider.getValue();
 }
 
@@ -145,10 +139,11 @@ void MainComponent::restoreDeviceSettings()
 
 void MainComponent::restoreMetronomeSettings()
 {
-    metronome.tempoSlider.setValue (settings.getIntValue (SettingsKey::tempo, 120), quietly);
+    metronome.tempoSlider.setValue (storedNumber (settings, SettingsKey::tempo, metronome.tempoSlider.getValue()),
+                                    quietly);
     metronome.tempoSlider.onValueChange();
 
-    const auto meter = settings.getIntValue (SettingsKey::meter, metronome.meterBox.getSelectedId());
+    const auto meter = storedNumber (settings, SettingsKey::meter, metronome.meterBox.getSelectedId());
     metronome.meterBox.setSelectedId (std::clamp (meter, 1, metronome.meterBox.getNumItems()), quietly);
     metronome.meterBox.onChange();
 
