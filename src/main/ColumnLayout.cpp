@@ -154,12 +154,12 @@ void MainComponent::placeSettingsPanel (juce::Rectangle<int> bounds)
 
     if (sidePanelPage != SidePanelPage::diagnostics)
     {
+        // Thirds, unless that would cut the last and longest name.
         auto row = area.removeFromTop (28);
-        const int width = row.getWidth() / int (column.pageButtons.size());
+        column.pageButtons[2].setBounds (row.removeFromRight (std::max (row.getWidth() / 3, 80)));
+        column.pageButtons[1].setBounds (row.removeFromRight (row.getWidth() / 2));
+        column.pageButtons[0].setBounds (row);
         area.removeFromTop (6);
-
-        for (auto& button : column.pageButtons)
-            button.setBounds (row.removeFromLeft (width));
     }
 
     placeColumn (area);

@@ -48,10 +48,10 @@ platform::ChildProcess::Options Person::command (const std::string& program, std
 
 void Person::start (std::vector<std::string> arguments)
 {
-    start (command (builtProgram ("Corvane"), std::move (arguments)));
+    startBy (command (builtProgram ("Corvane"), std::move (arguments)));
 }
 
-void Person::start (platform::ChildProcess::Options options)
+void Person::startBy (platform::ChildProcess::Options options)
 {
     options.outputFile = home.path ("output");
     process = startProgram (options);

@@ -20,7 +20,7 @@ inline constexpr Point createMeeting { 1126, 48 }, joinByLink { 1264, 48 };
 inline constexpr Point invite { 1094, 48 }, leave { 1391, 48 };
 
 inline constexpr Point keysButton { 456, 48 };
-inline constexpr Point invitationField { 1300, 260 };
+inline constexpr Point invitationField { 100, 515 }; ///< on the meeting page
 inline constexpr Point audioButton { 84, 924 }, devicesButton { 382, 924 };
 } // namespace Spot
 
@@ -36,12 +36,12 @@ public:
     /** Settings that choose sinks of a sound server as this person's devices, in a format that it plays cleanly. */
     void plugIn (const SoundServer&, const std::string& headphones, const std::string& microphone = {});
 
-    /** How to run any program in this account. Add to it and pass it to `start` or `runProgram`. */
+    /** How to run any program in this account. Add to it and pass it to `startBy` or `runProgram`. */
     platform::ChildProcess::Options command (const std::string& program, std::vector<std::string> arguments = {}) const;
 
     /** Returns when the window is up and handles input. */
     void start (std::vector<std::string> arguments = {});
-    void start (platform::ChildProcess::Options);
+    void startBy (platform::ChildProcess::Options);
 
     /** Sends SIGTERM and returns the exit code. */
     int quit();

@@ -155,7 +155,7 @@ TEST (RunScript, ANewcomerCanHostAtOnceAndQuittingLeavesNothingRunning)
 
     run.arguments.clear();
     user.plugIn (sound, "headphones");
-    user.start (run);
+    user.startBy (run);
     user.click (Spot::createMeeting);
     EXPECT_TRUE (waitUntil ([&] { return user.readField (Spot::invitationField).startsWith (server + "/#room="); }));
 

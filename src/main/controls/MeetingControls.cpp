@@ -35,6 +35,8 @@ MeetingControls::MeetingControls()
 
     setUpField (serverField, "HTTPS-сервер встреч");
     setUpField (invitationField, "Ссылка на встречу");
+    invitationField.setMultiLine (true, true);
+    invitationField.setJustification (juce::Justification::topLeft);
     invitationField.setTextToShowWhenEmpty (utf8 ("Вставьте ссылку организатора"), Palette::secondaryText);
     setUpField (nameField, "Ваше имя во встрече");
     nameField.setInputRestrictions (maxNameLength);

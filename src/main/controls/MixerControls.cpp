@@ -73,6 +73,10 @@ MixerControls::MixerControls()
                  { .text = "Слышать себя",
                    .tooltip = "Личное прослушивание своих источников. Не меняет звук, отправляемый участникам." });
 
+    // A compact strip has no room for their text.
+    for (auto* toggle : { &muteVoiceToggle, &muteInstrumentToggle, &muteSynthToggle })
+        toggle->setTooltip (toggle->getTitle());
+
     setUpButton (pluginButtons[SynthChain::voice], { "Плагины", "Плагины микрофона" });
     setUpButton (pluginButtons[SynthChain::instrument], { "Плагины", "Плагины гитары" });
     setUpButton (pluginButtons[SynthChain::keys], { "Инструмент / VST" });
