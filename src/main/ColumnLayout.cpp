@@ -34,9 +34,7 @@ int wrappedHeight (const juce::Label& label, int width)
     glyphs.addJustifiedText (label.getFont(), label.getText(), 0.0f, 0.0f, float (width - border.getLeftAndRight()),
                              juce::Justification::left);
 
-    // A label breaks its lines a little earlier, which can cost one more.
-    const auto height = glyphs.getBoundingBox (0, -1, true).getHeight() + label.getFont().getHeight();
-    return int (std::ceil (height)) + border.getTopAndBottom();
+    return int (std::ceil (glyphs.getBoundingBox (0, -1, false).getHeight())) + border.getTopAndBottom();
 }
 } // namespace
 

@@ -84,7 +84,7 @@ void MainComponent::layoutStudioHeader()
     bottom.addRight (header.meetingButton, 91);
     bottom.addLeft (header.lessonPageButton, 88);
     bottom.addLeft (header.galleryPageButton, 86);
-    bottom.addLeft (cameraControls.galleryButton, 156);
+    bottom.addLeft (cameraControls.galleryButton, workspaceView.isEditing() && getWidth() < 1000 ? 132 : 156);
     bottom.addLeft (toolbar.panelsMenuButton, 101);
     bottom.addLeft (toolbar.editButton, workspaceView.isEditing() ? 143 : 104);
     bottom.addLeft (toolbar.cancelButton, 76);

@@ -193,8 +193,7 @@ void MainComponent::showPlugins (int source)
         pluginWindow = std::make_unique<PluginWindow> (mainLookAndFeel, audioEngine, settings);
 
     pluginWindow->selectSource (source);
-    pluginWindow->setVisible (true);
-    pluginWindow->toFront (true);
+    pluginWindow->present();
 }
 
 void MainComponent::showHelp()

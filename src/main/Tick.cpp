@@ -160,7 +160,7 @@ void MainComponent::repaintWhatMoved()
         piano.repaint();
 
     if (changed (painted.peopleInMeeting, meetingSnapshot.live ? meetingSnapshot.peerCount + 1 : 0))
-        repaint (headerBounds);
+        repaint (headerBounds.withTop (0));
 }
 
 } // namespace corvane

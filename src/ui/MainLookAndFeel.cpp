@@ -20,6 +20,49 @@ juce::Typeface::Ptr loadTypeface (std::string_view fileName)
     return juce::Typeface::createSystemTypefaceFor (bytes.data(), bytes.size());
 }
 
+/** False, with nothing drawn, unless the text needs several lines and fits on them. */
+bool drawWrapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                  juce::Justification justification)
+{
+    const auto font = g.getCurrentFont();
+    const auto box = area.toFloat();
+
+    if (box.getHeight() < 2.0f * font.getHeight())
+        return false;
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (font, text, box.getX(), 0.0f, box.getWidth(), justification.getOnlyHorizontalFlags());
+    const auto used = glyphs.getBoundingBox (0, -1, false);
+
+    if (used.getHeight() < 1.5f * font.getHeight() || used.getHeight() > box.getHeight() + 0.5f)
+        return false;
+
+    const auto top = justification.appliedToRectangle (used, box).getY();
+    glyphs.draw (g, juce::AffineTransform::translation (0.0f, std::round (top - used.getY())));
+    return true;
+}
+
+void drawButtonCaption (juce::Graphics& g, const juce::Button& button, int colourId, juce::Font font,
+                        juce::Rectangle<int> area, juce::Justification justification)
+{
+    constexpr float minFontHeight = 12.0f;
+
+    if (area.getWidth() < minFontHeight / 2.0f)
+        return;
+
+    const auto text = button.getButtonText();
+    const auto excess = font.getStringWidthFloat (text) / float (area.getWidth());
+
+    if (excess > 1.0f && font.getHeight() > minFontHeight)
+        font.setHeight (std::max (minFontHeight, std::floor (font.getHeight() / excess)));
+
+    g.setFont (font);
+    g.setColour (button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    if (! text.containsChar (' ') || ! drawWrapped (g, text, area, justification))
+        g.drawFittedText (text, area, justification, 1);
+}
+
 void makeDefault (juce::LookAndFeel* lookAndFeel)
 {
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
@@ -75,5 +118,39 @@ juce::Typeface::Ptr MainLookAndFeel::getTypefaceForFont (const juce::Font& font)
         return LookAndFeel_V4::getTypefaceForFont (font);
 
     return font.isBold() ? bold : regular;
+}
+
+void MainLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const auto colourId =
+        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    drawButtonCaption (g, button, colourId, getTextButtonFont (button, button.getHeight()),
+                       button.getLocalBounds().reduced (4, 1), juce::Justification::centred);
+}
+
+void MainLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
+{
+    const auto height = float (button.getHeight());
+    const auto fontHeight = std::min (15.0f, height * 0.75f), tickSize = fontHeight * 1.1f;
+
+    drawTickBox (g, button, 4.0f, (height - tickSize) / 2.0f, tickSize, tickSize, button.getToggleState(),
+                 button.isEnabled(), highlighted, down);
+    drawButtonCaption (g, button, juce::ToggleButton::textColourId, fontHeight,
+                       button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickSize) + 9),
+                       juce::Justification::centredLeft);
+}
+
+void MainLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    const bool isPlainText = ! label.isBeingEdited()
+                             && label.findColour (juce::Label::backgroundColourId).isTransparent()
+                             && label.findColour (juce::Label::outlineColourId).isTransparent();
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+
+    g.setFont (getLabelFont (label));
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+
+    if (! isPlainText || ! drawWrapped (g, label.getText(), area, label.getJustificationType()))
+        LookAndFeel_V4::drawLabel (g, label);
 }
 } // namespace corvane

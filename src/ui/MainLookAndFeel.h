@@ -18,6 +18,11 @@ public:
 
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
+    /** Russian words are long. These shrink a text before they squeeze it, and break it only between words. */
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+
 private:
     juce::Typeface::Ptr regular, bold;
     juce::WeakReference<juce::LookAndFeel> previousDefault;

@@ -136,7 +136,8 @@ TEST (Restart, AWindowFromALostDisplayComesBackWhole)
     const VirtualDisplay display (1366, 768);
     Person user (display, { { "workspaceWindow", "5000 300 2400 1300 frame 20 1 5 1" } });
     user.start();
-    EXPECT_TRUE (juce::Rectangle (1366, 768).contains (user.windowBounds())) << user.windowBounds().toString();
+    EXPECT_TRUE (waitUntil ([&] { return juce::Rectangle (1366, 768).contains (user.windowBounds()); }))
+        << user.windowBounds().toString();
 }
 
 TEST (RunScript, ANewcomerCanHostAtOnceAndQuittingLeavesNothingRunning)

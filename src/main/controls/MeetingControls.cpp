@@ -37,6 +37,7 @@ MeetingControls::MeetingControls()
     setUpField (invitationField, "Ссылка на встречу");
     invitationField.setMultiLine (true, true);
     invitationField.setJustification (juce::Justification::topLeft);
+    invitationField.setFont (13.0f);
     invitationField.setTextToShowWhenEmpty (utf8 ("Вставьте ссылку организатора"), Palette::secondaryText);
     setUpField (nameField, "Ваше имя во встрече");
     nameField.setInputRestrictions (maxNameLength);

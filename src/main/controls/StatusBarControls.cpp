@@ -27,6 +27,7 @@ StatusBarControls::StatusBarControls()
                    .tooltip = "Этап подключения, последняя ошибка, HTTP, ICE/WebRTC и состояние аудиоустройств" });
 
     setUpLabel (statusLabel, 13.0f, Palette::secondaryText);
+    statusLabel.setBorderSize ({ 0, 5, 0, 5 }); // leaves room for two lines in the one-row bar
     statusLabel.setText (utf8 ("Выберите устройства и включите звук. Передача по сети выключена."),
                          juce::dontSendNotification);
     setUpLabel (statisticsLabel, 13.0f, Palette::secondaryText);
