@@ -145,7 +145,7 @@ void MainComponent::repaintWhatMoved()
 
     for (std::size_t stage = 0; stage < numChannelStrips; ++stage)
         if (changed (painted.meters[stage], meterStates[stage]))
-            repaintPanel (stage, meterBounds[stage]);
+            repaintPanel (stage, meterBounds[stage].expanded (1)); // the marks stand out a little
 
     const auto& meters = audioEngine.meters;
 

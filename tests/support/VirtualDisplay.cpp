@@ -5,9 +5,12 @@ namespace corvane::test
 
 VirtualDisplay::VirtualDisplay (int width, int height)
 {
+    // With no socket file, only the abstract socket: a server in a private network takes any number for free, and
+    // would replace the file of the user's own display.
     const auto screen = std::to_string (width) + "x" + std::to_string (height) + "x24";
     server = startProgram ({ .program = "Xvfb",
-                             .arguments = { "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset" },
+                             .arguments = { "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-nolisten",
+                                            "unix", "-noreset" },
                              .outputFile = temp.path ("server") });
 
     // The server picks a free number and prints it, among its warnings, once it is ready.

@@ -1,5 +1,6 @@
 #include "main/controls/KeyboardControls.h"
 
+#include "core/Text.h"
 #include "main/controls/ControlSetUp.h"
 #include "ui/Palette.h"
 
@@ -14,6 +15,8 @@ KeyboardControls::KeyboardControls()
     setUpButton (followToggle, { "Следить за играющим" });
     followToggle.setToggleState (true, juce::dontSendNotification);
     setUpLabel (keysLegendLabel, 13.0f, Palette::text);
+    keysLegendLabel.setTooltip (utf8 ("Янтарный — ваши ноты; фиолетовый — выбранный участник; золотой — совпадение. "
+                                      "Интервалы и аккорды определяются по MIDI, без анализа аналогового звука."));
     setUpButton (resetNotesButton, { .text = "Сбросить ноты",
                                      .tooltip = "Остановить удержанные MIDI-ноты и сбросить пиковые маркеры / CLIP." });
 }
