@@ -13,10 +13,8 @@ void send (const Reply& reply, httplib::Response& response)
     response.set_content (reply.body.dump(), "application/json");
 }
 
-/** What is left of the body would be taken for the next request, so the client is told to hang up. */
-void refuseUnread (const Refusal& refusal, httplib::Response& response)
+void refuse (const Refusal& refusal, httplib::Response& response)
 {
-    response.set_header ("Connection", "close");
     send (Reply::refusing (refusal), response);
 }
 
@@ -24,9 +22,9 @@ void refuseUnread (const Refusal& refusal, httplib::Response& response)
 httplib::Server::HandlerResponse screen (const httplib::Request& request, httplib::Response& response)
 {
     if (request.method != "POST" || ! MeetingService::serves (request.path))
-        refuseUnread ({ Status::notFound, "no such request" }, response);
+        refuse ({ Status::notFound, "no such request" }, response);
     else if (request.is_multipart_form_data())
-        refuseUnread ({ Status::badRequest, "malformed request" }, response);
+        refuse ({ Status::badRequest, "malformed request" }, response);
     else
         return httplib::Server::HandlerResponse::Unhandled;
 
@@ -44,9 +42,9 @@ void answer (MeetingService& service, const httplib::Request& request, httplib::
     if (readContent (append))
         send (service.handle (request.path, body, originOf (request.remote_addr)), response);
     else if (body.size() > RequestBody::maxBytes || response.status == (int) Status::tooLarge)
-        refuseUnread ({ Status::tooLarge, "request too large" }, response);
+        refuse ({ Status::tooLarge, "request too large" }, response);
     else
-        refuseUnread ({ Status::badRequest, "malformed request" }, response);
+        refuse ({ Status::badRequest, "malformed request" }, response);
 }
 } // namespace
 
@@ -56,7 +54,7 @@ void addApiRoutes (httplib::Server& http, MeetingService& service)
     http.set_pre_routing_handler (screen);
     http.set_exception_handler (
         [] (const auto&, auto& response, std::exception_ptr) {
-            send (Reply::refusing ({ Status::serverError, "server error" }), response);
+            refuse ({ Status::serverError, "server error" }, response);
         });
 
     http.Post (".*", [&] (const httplib::Request& request, httplib::Response& response,

@@ -49,6 +49,28 @@ private:
     std::counting_semaphore<> freeSlots { maxConnections };
 };
 
+// A connection has its thread to itself, and httplib offers no other way from a reply back to its connection.
+thread_local bool lastReplyWasRefusal = false;
+
+/** A refused request may not have been read to its end, and the rest would be taken for the next one. */
+void hangUpAfterRefusal (const httplib::Request&, httplib::Response& response)
+{
+    lastReplyWasRefusal = response.status >= (int) Status::badRequest;
+
+    if (! lastReplyWasRefusal)
+        return;
+
+    response.headers.erase ("Keep-Alive");
+    response.headers.erase ("Connection");
+    response.set_header ("Connection", "close");
+}
+
+/** httplib would otherwise repeat a reply in memory for each of thousands of ranges, or compress it at length. */
+void askForPlainReply (httplib::Request& request)
+{
+    request.ranges.clear();
+    request.headers.erase ("Accept-Encoding");
+}
 } // namespace
 
 std::string originOf (const std::string& address)
@@ -61,6 +83,7 @@ BoundedHttpServer::BoundedHttpServer (const ServerOptions& options)
 {
     new_task_queue = [] { return new ConnectionThreads; };
     set_tcp_nodelay (true);
+    set_post_routing_handler (hangUpAfterRefusal);
 
     if (options.usesTls())
         loadCertificate (options);
@@ -120,7 +143,7 @@ void BoundedHttpServer::serveConnection (socket_t socket)
     ClientConnection connection (socket, tls.get());
 
     for (bool wasLastRequest = false; ! wasLastRequest && connection.awaitRequest();)
-        if (! process_request (connection, false, wasLastRequest, nullptr))
+        if (! process_request (connection, false, wasLastRequest, askForPlainReply) || lastReplyWasRefusal)
             break;
 }
 

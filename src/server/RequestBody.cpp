@@ -13,6 +13,9 @@ using nlohmann::json;
 
 constexpr int maxDepth = 8;
 
+// A real request has about thirty. The time that the parser takes grows with the square of their number.
+constexpr int maxTokens = 512;
+
 // The limits that clients apply to what they receive.
 constexpr size_t maxSdpLength = 65536;
 constexpr size_t maxCandidateLength = 4096;
@@ -57,13 +60,15 @@ RequestBody::RequestBody (std::string_view text)
 {
     refuseUnless (text.size() <= maxBytes, Status::tooLarge, "request too large");
 
-    const auto limitDepth = [] (int depth, json::parse_event_t, json&)
+    int tokens = 0;
+
+    const auto limitStructure = [&tokens] (int depth, json::parse_event_t, json&)
     {
-        requireWellFormed (depth <= maxDepth);
+        requireWellFormed (depth <= maxDepth && ++tokens <= maxTokens);
         return true;
     };
 
-    object = json::parse (text, limitDepth, false);
+    object = json::parse (text, limitStructure, false);
     requireWellFormed (object.is_object());
 }
 

@@ -20,11 +20,16 @@ void require (bool condition, const std::string& complaint)
         throw std::invalid_argument (complaint);
 }
 
+bool isPortOrAbsent (const std::ssub_match& digits)
+{
+    return ! digits.matched || std::stoi (digits) <= maxPort;
+}
+
 void readListeningAddress (const std::string& text, ServerOptions& options)
 {
     static const std::regex form (R"((?:\[([0-9A-Fa-f:.]+)\]|([\w.-]+)):(\d{1,5}))");
     std::smatch parts;
-    require (std::regex_match (text, parts, form) && std::stoi (parts[3]) <= maxPort, "--listen takes HOST:PORT");
+    require (std::regex_match (text, parts, form) && isPortOrAbsent (parts[3]), "--listen takes HOST:PORT");
 
     options.host = parts[1].matched ? parts[1] : parts[2];
     options.port = std::stoi (parts[3]);
@@ -34,7 +39,7 @@ std::string readPublicUrl (const std::string& text)
 {
     static const std::regex form (R"((https?://(?:\[[0-9A-Fa-f:.]+\]|[\w.-]+)(?::([1-9]\d{0,4}))?)/*)");
     std::smatch parts;
-    require (std::regex_match (text, parts, form) && (! parts[2].matched || std::stoi (parts[2]) <= maxPort),
+    require (std::regex_match (text, parts, form) && isPortOrAbsent (parts[2]),
              "--public-url takes https://HOST[:PORT], without a path");
     return parts[1];
 }
@@ -42,8 +47,11 @@ std::string readPublicUrl (const std::string& text)
 // A single URL that libwebrtc cannot parse would fail every connection of every client.
 void addIceUrl (std::vector<std::string>& urls, const std::string& scheme, const std::string& text)
 {
-    const std::regex form (scheme + R"(s?:(\[[0-9A-Fa-f:.]+\]|[\w.-]{1,253})(:\d{1,5})?(\?transport=(udp|tcp))?)");
-    require (std::regex_match (text, form), "--" + scheme + " takes " + scheme + ":HOST[:PORT]");
+    const std::regex form (scheme
+                           + R"(s?:(\[[0-9A-Fa-f:.]+\]|[\w.-]{1,253})(?::([1-9]\d{0,4}))?(\?transport=(udp|tcp))?)");
+    std::smatch parts;
+    require (std::regex_match (text, parts, form) && isPortOrAbsent (parts[2]),
+             "--" + scheme + " takes " + scheme + ":HOST[:PORT]");
     require (urls.size() < maxIceUrls, "too many --" + scheme + " options");
     urls.push_back (text);
 }

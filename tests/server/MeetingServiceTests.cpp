@@ -134,6 +134,7 @@ TEST_F (MeetingServiceTest, RefusesWrongAndMalformedRequestsWithoutHarmingTheRoo
         { "end", with (guest, { { "host", other["host"] } }), Status::forbidden },
         { "end", with (guest, { { "host", nullptr } }), Status::badRequest },
         { "create", json::array(), Status::badRequest },
+        { "create", { { "padding", std::vector (1000, json::object()) } }, Status::badRequest },
         { "rooms", json::object(), Status::notFound },
     };
 

@@ -89,6 +89,29 @@ TEST (ServerProgram, RefusesOversizedAndForeignRequestsHoweverTheyAreSent)
     EXPECT_EQ (post (create, "{}").status, 200);
 }
 
+TEST (ServerProgram, NeitherMultipliesNorCompressesAReply)
+{
+    const MeetingServer server;
+
+    for (const auto* header : { "Range: bytes=0-,0-,0-", "Accept-Encoding: br, gzip" })
+        EXPECT_THAT (post (server.url() + "/api/create", "{}", header).body, StartsWith ("{\"")) << header;
+}
+
+TEST (ServerProgram, DoesNotTakeTheBodyOfARefusedRequestForAnother)
+{
+    const MeetingServer server;
+    juce::StreamingSocket socket;
+    ASSERT_TRUE (socket.connect ("127.0.0.1", juce::URL (server.url()).getPort(), 30'000));
+
+    const std::string hidden = "POST /api/create HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}";
+    const auto request = "POST /x HTTP/1.1\r\nContent-Length: " + std::to_string (hidden.size()) + "\r\n\r\n" + hidden;
+    socket.write (request.data(), (int) request.size());
+
+    std::array<char, 4096> replies {};
+    socket.read (replies.data(), (int) replies.size() - 1, true); // until the server hangs up
+    EXPECT_THAT (replies.data(), AllOf (StartsWith ("HTTP/1.1 404"), Not (testing::HasSubstr ("token"))));
+}
+
 TEST (ServerProgram, HangsUpOnARequestThatNeverEnds)
 {
     const MeetingServer server;
@@ -155,6 +178,8 @@ TEST (ServerProgram, ExplainsWhatItCannotStartWith)
         { { "--listen", "127.0.0.1:65536" }, 2, "HOST:PORT" },
         { { "--public-url", "https://m.test/path" }, 2, "without a path" },
         { { "--stun", "s.test:3478" }, 2, "stun:HOST" },
+        { { "--stun", "stun:s.test:0" }, 2, "stun:HOST" },
+        { { "--turn", "turn:t.test:65536" }, 2, "turn:HOST" },
         { { "--cert", one.certificateFile() }, 2, "go together" },
         { { "--turn", "turn:t.test" }, 2, "go together" },
         { { "--turn", "turn:t.test", "--turn-secret-file", "/dev/null" }, 1, "TURN secret" },
