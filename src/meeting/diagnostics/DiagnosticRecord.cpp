@@ -23,7 +23,7 @@ juce::String recordTypeName (DiagnosticLog::Event type)
 
 juce::String toStoredJson (const juce::var& value)
 {
-    return juce::JSON::toString (value, true, maxDecimalPlaces);
+    return toSpacedJson (value, maxDecimalPlaces);
 }
 
 juce::String toReadableJson (const juce::var& value)

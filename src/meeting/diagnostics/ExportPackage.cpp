@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "meeting/diagnostics/DiagnosticFiles.h"
 #include "meeting/diagnostics/DiagnosticRecord.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <optional>
@@ -186,7 +187,7 @@ juce::String writeExportPackage (const SessionStore& store, const juce::File& se
     if (auto error = writePackage (snapshot.getFile(), tally, package.getFile()); error.isNotEmpty())
         return error;
 
-    return package.overwriteTargetFileWithTemporary() ? "" : "Cannot save diagnostic package";
+    return platform::moveOver (package.getFile(), zipDestination) ? "" : "Cannot save diagnostic package";
 }
 
 } // namespace corvane

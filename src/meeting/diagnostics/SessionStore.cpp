@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "meeting/diagnostics/DiagnosticFiles.h"
 #include "meeting/diagnostics/DiagnosticRecord.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -211,7 +212,7 @@ juce::String SessionStore::compressSession (const juce::File& jsonl) const
     if (auto error = compareWithArchive (jsonl, temporary.getFile(), maxFileBytes); error.isNotEmpty())
         return error;
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! platform::moveOver (temporary.getFile(), zip))
         return "Cannot save compressed diagnostic file";
 
     zip.setLastModificationTime (jsonl.getLastModificationTime());
