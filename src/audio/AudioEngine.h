@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -86,7 +87,11 @@ public:
     juce::StringArray microphoneChannelNames() const;
 
     /** (identifier, label): the whole computer's sound first, then each application that plays or is chosen. */
-    std::vector<std::pair<juce::String, juce::String>> captureSources() const;
+    using CaptureSources = std::vector<std::pair<juce::String, juce::String>>;
+
+    /** Asks on a thread of its own, since a sound server that hangs takes seconds to give up on.
+        Destroying the future waits for that thread. */
+    std::future<CaptureSources> captureSources() const;
 
     /** The drivers, their devices and the MIDI inputs as a JSON object. */
     juce::var describeDevices() const;

@@ -70,9 +70,9 @@ juce::Array<int> AudioEngine::bufferSizes() const
     return device != nullptr ? device->getAvailableBufferSizes() : juce::Array<int>();
 }
 
-std::vector<std::pair<juce::String, juce::String>> AudioEngine::captureSources() const
+std::future<AudioEngine::CaptureSources> AudioEngine::captureSources() const
 {
-    return capture->sources();
+    return std::async (std::launch::async, &CapturedInstrument::sources, capture->id());
 }
 
 juce::String AudioEngine::selectDevice (int driver, const juce::String& input, const juce::String& output)

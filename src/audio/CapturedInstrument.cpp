@@ -40,11 +40,11 @@ juce::String describe (const SystemAudioCapture::Result& result)
 
 CapturedInstrument::CapturedInstrument (AutoGainSettings& gainToReset) : instrumentGain (gainToReset) {}
 
-std::vector<std::pair<juce::String, juce::String>> CapturedInstrument::sources() const
+std::vector<std::pair<juce::String, juce::String>> CapturedInstrument::sources (const juce::String& chosenId)
 {
     std::vector<std::pair<juce::String, juce::String>> list { { systemCaptureId, systemLabel() } };
 
-    for (const auto& application : applicationsWith (captureId))
+    for (const auto& application : applicationsWith (chosenId))
         list.emplace_back (application.id, application.label);
 
     return list;

@@ -24,8 +24,8 @@ public:
     /** A source that is lost resets the instrument's gain stage. */
     explicit CapturedInstrument (AutoGainSettings& instrumentGain);
 
-    /** (identifier, label): the whole computer first. */
-    std::vector<std::pair<juce::String, juce::String>> sources() const;
+    /** Any thread. (identifier, label): the whole computer first. */
+    static std::vector<std::pair<juce::String, juce::String>> sources (const juce::String& chosenId);
 
     void select (const juce::String& id) { captureId = id; }
     const juce::String& id() const noexcept { return captureId; }

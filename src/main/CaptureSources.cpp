@@ -27,6 +27,32 @@ const char* describeChoice (const juce::String& sourceId, const AudioEngine& eng
 
 void MainComponent::refreshCaptureSources()
 {
+    constexpr std::chrono::milliseconds patience { 500 };
+
+    askForCaptureSources();
+
+    if (! collectCaptureSources (patience))
+        listCaptureSources();
+}
+
+void MainComponent::askForCaptureSources()
+{
+    if (! captureSourcesAnswer.valid())
+        captureSourcesAnswer = audioEngine.captureSources();
+}
+
+bool MainComponent::collectCaptureSources (std::chrono::milliseconds patience)
+{
+    if (! captureSourcesAnswer.valid() || captureSourcesAnswer.wait_for (patience) != std::future_status::ready)
+        return false;
+
+    knownCaptureSources = captureSourcesAnswer.get();
+    listCaptureSources();
+    return true;
+}
+
+void MainComponent::listCaptureSources()
+{
     auto& box = devices.instrumentSourceBox;
 
     if (box.isPopupActive())
@@ -44,7 +70,7 @@ void MainComponent::refreshCaptureSources()
     add ({}, utf8 ("Звуковая карта · основной вход"));
     add (noCaptureId, utf8 ("Захват выключен"));
 
-    for (const auto& [id, label] : audioEngine.captureSources())
+    for (const auto& [id, label] : knownCaptureSources)
         add (id, id == systemCaptureId ? label : label + utf8 (" · звук приложения"));
 
     const auto stored = settings.getValue (SettingsKey::applicationAudioInput);

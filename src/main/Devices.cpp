@@ -262,7 +262,7 @@ void MainComponent::pollDevices()
     refreshCameras();
 
     if (! audioEngine.started() || sidePanelPage == SidePanelPage::devices)
-        refreshCaptureSources();
+        askForCaptureSources();
 }
 
 void MainComponent::refreshDevicesOnceIdle()

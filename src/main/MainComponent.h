@@ -256,7 +256,12 @@ private:
     void refreshDevicesOnceIdle();
 
     // ---- CaptureSources.cpp ----
+    /** Lists the sources anew, or those last known when the sound server does not answer within a moment. */
     void refreshCaptureSources();
+    void askForCaptureSources();
+    /** Lists the answer, if one comes in this time. */
+    bool collectCaptureSources (std::chrono::milliseconds patience);
+    void listCaptureSources();
     void applyCaptureSource();
     void showPlaybackSources();
 
@@ -442,6 +447,9 @@ private:
     /** What the lists were last built for. While that stays the same, a rebuilt list keeps the user's choice. */
     int lastDriverIndex = -1, lastMicrophoneDriverId = -1;
     juce::StringArray instrumentChannelKey, microphoneChannelKey;
+    /** Valid while the sound server is being asked. */
+    std::future<AudioEngine::CaptureSources> captureSourcesAnswer;
+    AudioEngine::CaptureSources knownCaptureSources;
     /** In the order of the instrument source box. */
     juce::StringArray captureSourceIds;
     /** Cancelling a start advances its generation, which makes its completion stale. */

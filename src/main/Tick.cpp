@@ -21,6 +21,7 @@ void MainComponent::timerCallback()
     if (++timerTicks % (2 * ticksPerSecond) == 0)
         pollDevices();
 
+    collectCaptureSources (std::chrono::milliseconds::zero());
     refreshDevicesOnceIdle();
     followSharedMetronome();
     enableVisibleTuners();

@@ -1,5 +1,6 @@
 #include "update/Installer.h"
 
+#include "core/Text.h"
 #include "platform/Signatures.h"
 
 namespace corvane
@@ -94,7 +95,7 @@ bool isSafeDirectory (const juce::File& path)
 std::optional<HeldFile> verifyInstaller (const juce::File& file, const UpdateRelease& release, juce::String& error)
 {
     if (! isSafeDirectory (file) || ! file.existsAsFile() || release.size < 1 || release.size > UpdateRelease::maxSize
-        || file.getSize() != release.size || ! isLowerHex (release.sha256, 64))
+        || file.getSize() != release.size || ! isLowerCaseHex (release.sha256, 64))
     {
         error = "Installer size or path is invalid.";
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/Json.h"
+#include "core/Text.h"
 #include "platform/Folders.h"
 #include "platform/Installation.h"
 #include "platform/Signatures.h"
@@ -102,8 +103,8 @@ Refusal judgeRelease (const UpdateRelease& release, const UpdateConfig& config)
     const auto minOs = parseVersion (release.minOs);
 
     if (! version || ! minOs || minOs > parseVersion (config.osVersion) || release.platform != config.platform
-        || release.buildNumber < 1 || release.buildNumber > maxBuild || ! isLowerHex (release.sha256, 64)
-        || ! isLowerHex (release.sourceCommit, 40) || release.size < 1 || release.size > UpdateRelease::maxSize)
+        || release.buildNumber < 1 || release.buildNumber > maxBuild || ! isLowerCaseHex (release.sha256, 64)
+        || ! isLowerCaseHex (release.sourceCommit, 40) || release.size < 1 || release.size > UpdateRelease::maxSize)
         return "Incompatible or invalid update metadata.";
 
     const auto folder = config.origin + "/releases/" + release.version + "/" + String (release.buildNumber) + "/";
@@ -141,7 +142,7 @@ UpdateConfig UpdateConfig::forThisProgram()
 
 bool UpdateConfig::isConfigured() const
 {
-    return isLowerHex (publicKey, 64) && isUnderOrigin (manifestUrl, origin)
+    return isLowerCaseHex (publicKey, 64) && isUnderOrigin (manifestUrl, origin)
            && installerExtension (platform).isNotEmpty() && parseVersion (installedVersion) && parseVersion (osVersion)
            && installedBuild >= 0 && installedBuild <= maxBuild;
 }
@@ -192,11 +193,6 @@ bool isUnderOrigin (const String& url, const String& origin)
     return origin.startsWith (scheme) && host.isNotEmpty() && host.containsOnly (lowerCase + digits + ".-:")
            && url.startsWith (origin + "/") && path.containsOnly (lowerCase + lowerCase.toUpperCase() + digits + "/._-")
            && ! url.contains ("..") && ! path.contains ("//");
-}
-
-bool isLowerHex (const String& text, int length)
-{
-    return text.length() == length && text.containsOnly ("0123456789abcdef");
 }
 
 String installerExtension (const String& platform)

@@ -49,8 +49,6 @@ std::optional<std::array<int, 3>> parseVersion (const juce::String&);
 /** True only for a plain path under the origin: no query, fragment, escape or way up. */
 bool isUnderOrigin (const juce::String& url, const juce::String& origin);
 
-bool isLowerHex (const juce::String& text, int length);
-
 /** With its dot; empty for a platform that we do not know. */
 juce::String installerExtension (const juce::String& platform);
 

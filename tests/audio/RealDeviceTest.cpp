@@ -165,8 +165,10 @@ struct CapturedSource : RealDevice
     juce::String idOf (const ForeignPlayer& application)
     {
         const juce::String id = identifyProcess (application.id()).id;
-        const auto isListed = [&] {
-            return std::ranges::count (engine.captureSources(), id, [] (const auto& source) { return source.first; })
+        const auto isListed = [&]
+        {
+            return std::ranges::count (engine.captureSources().get(), id,
+                                       [] (const auto& source) { return source.first; })
                    > 0;
         };
 
@@ -211,7 +213,7 @@ TEST_F (CapturedSource, OneThatHasClosedItsStreamForAPauseCanStillBeStarted)
                                 "until [ -e " + temp.path ("resume") + " ]; do sleep 0.05; done; $PLAY & wait");
     engine.controls.monitorInputs = true;
     engine.selectCaptureSource (identifyProcess (paused.id()).id);
-    EXPECT_EQ (engine.captureSources().back().first, engine.captureId());
+    EXPECT_EQ (engine.captureSources().get().back().first, engine.captureId());
 
     ASSERT_EQ (start(), "");
     ASSERT_EQ (engine.captureMessage(), "");

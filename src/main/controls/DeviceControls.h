@@ -24,7 +24,7 @@ struct DeviceControls
     /** Id 1 means no channel; channel n, counted from 0, has the id n + 2. */
     juce::ComboBox voiceChannelBox, instrumentChannelBox;
 
-    juce::ComboBox instrumentSourceBox;
+    ImmediateComboBox instrumentSourceBox;
     juce::ToggleButton stereoToggle;
 
     ImmediateComboBox midiBox;
