@@ -34,6 +34,11 @@ target_compile_definitions(corvane_juce
 target_include_directories(corvane_juce SYSTEM INTERFACE $<TARGET_PROPERTY:corvane_juce,INCLUDE_DIRECTORIES>)
 target_compile_options(corvane_juce PRIVATE -w)
 
+# JUCE's own arithmetic and casts are not ours to mend. Its use of memory and threads is still checked.
+if(CORVANE_SANITIZERS MATCHES "undefined")
+    target_compile_options(corvane_juce PRIVATE -fno-sanitize=undefined)
+endif()
+
 # What a JACK patch bay calls us.
 set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
     PROPERTIES COMPILE_DEFINITIONS [[JUCE_JACK_CLIENT_NAME="Corvane"]])

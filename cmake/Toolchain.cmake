@@ -27,6 +27,9 @@ endif()
 if(CORVANE_SANITIZERS)
     add_compile_options(-fsanitize=${CORVANE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${CORVANE_SANITIZERS})
+
+    # An index that leaves its container but stays inside the allocation is invisible to the sanitizers.
+    add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
 find_program(MOLD mold)
