@@ -1,5 +1,7 @@
 #include "support/VirtualDisplay.h"
 
+#include <X11/Xlib.h>
+
 namespace corvane::test
 {
 
@@ -33,6 +35,10 @@ VirtualDisplay::VirtualDisplay (int width, int height)
 
     if (! waitUntil ([this] { return temp.file ("ready").exists(); }))
         throw std::runtime_error ("openbox did not start");
+
+    // Asking about a frame that the window manager has just destroyed is a normal race. JUCE ignores such errors, but
+    // only in an application; Xlib's own handler would end the test program.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 }
 
 VirtualDisplay::~VirtualDisplay()

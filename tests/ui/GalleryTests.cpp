@@ -222,12 +222,15 @@ TEST_F (WindowTest, TheGalleryWindowHidesAndReportsBothWaysOfClosing)
     window.update (meetingOf (5), {});
 
     window.present();
+    waitUntilListed (window, "_NET_CLIENT_LIST", true);
     EXPECT_EQ (window.getName(), utf8 ("Corvane · Участники"));
     snapshot (window, "gallery-window");
     click (control (window, "В главное окно ↙"));
     EXPECT_EQ (closed, 1);
+    waitUntilListed (window, "_NET_CLIENT_LIST", false);
 
     window.present();
+    waitUntilListed (window, "_NET_CLIENT_LIST", true);
     ASSERT_TRUE (waitUntil ([&] { return window.getPeer()->isFocused(); }));
     display.xdotool ({ "key", "alt+F4" });
     EXPECT_TRUE (waitUntil ([&] { return closed == 2; }));

@@ -30,29 +30,46 @@ struct UiTest : testing::Test
 /** For real windows, with a real pointer and keyboard. */
 struct WindowTest : testing::Test
 {
-    /** Shows the component as a window of its own, with the keyboard focus, away from the pointer. */
+    /** Shows the component as a borderless window, with the keyboard focus, away from the pointer. */
     void open (juce::Component& window)
     {
-        window.setTopLeftPosition (40, 40);
+        display.xdotool ({ "mousemove", "1900", "1180" });
         window.addMouseListener (&pointer, true);
         window.addToDesktop (0);
         window.setVisible (true);
-        display.xdotool ({ "mousemove", "0", "0" });
+
+        // The window manager does not activate such a window unasked.
+        waitUntilListed (window, "_NET_CLIENT_LIST", true);
+        window.toFront (true);
+        waitUntilListed (window, "_NET_ACTIVE_WINDOW", true);
+        ASSERT_TRUE (waitUntil ([&] { return window.getPeer()->isFocused() && window.hasKeyboardFocus (true); }));
+    }
+
+    /** Waits for the window manager, which lags behind JUCE, to name a window in one of its properties, or not to. */
+    static void waitUntilListed (juce::Component& window, const char* property, bool listed)
+    {
+        const auto id = "0x" + juce::String::toHexString (idOf (window));
 
         ASSERT_TRUE (waitUntil (
             [&]
             {
-                window.toFront (true);
-                return window.getPeer()->isFocused();
-            }));
+                window.getPeer()->isFocused(); // A round trip, which sends what Xlib has only buffered so far.
+                return runProgram ({ "xprop", { "-root", property } }).output.contains (id) == listed;
+            }))
+            << property;
+    }
+
+    static std::uintptr_t idOf (juce::Component& window)
+    {
+        return reinterpret_cast<std::uintptr_t> (window.getWindowHandle());
     }
 
     /** Each of these returns when JUCE has handled the event. */
     void moveMouse (juce::Component& window, juce::Point<int> local)
     {
-        const auto target = window.localPointToGlobal (local);
-        display.xdotool ({ "mousemove", std::to_string (target.x), std::to_string (target.y) });
-        ASSERT_TRUE (waitUntil ([&] { return pointer.position == target; }));
+        display.xdotool ({ "mousemove", "--window", std::to_string (idOf (window)), std::to_string (local.x),
+                           std::to_string (local.y) });
+        ASSERT_TRUE (waitUntil ([&] { return pointer.position == window.localPointToGlobal (local); }));
     }
 
     void setMouseButton (bool down)
