@@ -124,8 +124,10 @@ TEST_P (PianoLayoutTest, ComputerKeysPlayUntilReleasedOrTheFocusGoes)
     EXPECT_TRUE (holds ({ 72 }));
     EXPECT_EQ (window.keysLetThrough, 0);
 
-    display.xdotool ({ "key", "F1" });
+    // Shifted, the 4 types a semicolon in the Russian layout.
+    display.xdotool ({ "keydown", "13" });
     EXPECT_TRUE (waitUntil ([&] { return window.keysLetThrough > 0; }));
+    EXPECT_TRUE (holds ({ 72 }));
 
     piano.giveAwayKeyboardFocus();
     EXPECT_TRUE (holds ({}));

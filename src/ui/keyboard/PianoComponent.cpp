@@ -17,7 +17,7 @@ constexpr int firstComputerKeyNote = 60;
 constexpr float blackKeyScale = 0.62f;
 
 /** What the same keys type under each layout, lowest note first. */
-constexpr std::array<std::u32string_view, 2> computerKeyLayouts { U"awsedftgyhujkolp;", U"фцыуваепнрголщдзж" };
+constexpr std::u32string_view latinKeys = U"awsedftgyhujkolp;", russianKeys = U"фцыуваепнрголщдзж";
 
 constexpr bool isBlack (int note)
 {
@@ -161,7 +161,7 @@ void PianoComponent::mouseUp (const juce::MouseEvent&)
 
 bool PianoComponent::keyPressed (const juce::KeyPress& key)
 {
-    for (const auto layout : computerKeyLayouts)
+    for (const auto layout : { latinKeys, russianKeys })
         for (const auto character : layout)
             if (types (key, character))
                 return true;
@@ -173,9 +173,8 @@ bool PianoComponent::keyStateChanged (bool)
 {
     std::array<bool, numComputerKeys> states {};
 
-    for (const auto layout : computerKeyLayouts)
-        for (std::size_t key = 0; key < numComputerKeys; ++key)
-            states[key] |= juce::KeyPress::isKeyCurrentlyDown (platform::keyCodeOfCharacter (layout[key]));
+    for (std::size_t key = 0; key < numComputerKeys; ++key)
+        states[key] = platform::isCharacterKeyDown (latinKeys[key], russianKeys[key]);
 
     return setComputerKeys (states);
 }
