@@ -9,13 +9,13 @@ namespace
 {
 constexpr auto topicMark = "## ";
 constexpr int initialWidth = 900, initialHeight = 680;
+} // namespace
 
 juce::String embeddedGuide()
 {
-    const auto bytes = findEmbeddedFile (guideFileName);
+    const auto bytes = findEmbeddedFile ("UserGuide.md");
     return utf8 ({ reinterpret_cast<const char*> (bytes.data()), bytes.size() });
 }
-} // namespace
 
 std::vector<GuideTopic> splitIntoTopics (const juce::String& guide)
 {

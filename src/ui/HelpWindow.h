@@ -2,7 +2,6 @@
 
 #include "ui/SecondaryWindow.h"
 
-#include <string_view>
 #include <vector>
 
 namespace corvane
@@ -15,8 +14,8 @@ struct GuideTopic
 /** Divides a text at its lines that start with "## ". What comes before the first is dropped. */
 std::vector<GuideTopic> splitIntoTopics (const juce::String& guide);
 
-/** The embedded resource that holds the user guide. */
-inline constexpr std::string_view guideFileName = "UserGuide.md";
+/** The text of resources/UserGuide.md. */
+juce::String embeddedGuide();
 
 /** Shows the built-in user guide, one topic at a time and as it is written. Message thread only. */
 class HelpWindow final : public SecondaryWindow
