@@ -153,4 +153,33 @@ void MainLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     if (! isPlainText || ! drawWrapped (g, label.getText(), area, label.getJustificationType()))
         LookAndFeel_V4::drawLabel (g, label);
 }
+
+void MainLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                    juce::TextLayout& text)
+{
+    // As wide as the room that the alert sets aside for an icon.
+    constexpr float iconColumnWidth = 80.0f, iconSize = 40.0f, textTop = 30.0f;
+
+    g.fillAll (Palette::panel);
+    g.setColour (Palette::border);
+    g.drawRect (alert.getLocalBounds());
+
+    auto area = alert.getLocalBounds().toFloat().withTrimmedTop (textTop);
+
+    if (const auto type = alert.getAlertType(); type != juce::MessageBoxIconType::NoIcon)
+    {
+        const bool warning = type == juce::MessageBoxIconType::WarningIcon;
+        const auto icon =
+            area.removeFromLeft (iconColumnWidth).withHeight (iconSize).withSizeKeepingCentre (iconSize, iconSize);
+
+        g.setColour (warning ? Palette::warning : Palette::accent);
+        g.fillEllipse (icon);
+        g.setColour (Palette::background);
+        g.setFont (juce::Font (26.0f, juce::Font::bold));
+        g.drawText (warning ? "!" : (type == juce::MessageBoxIconType::InfoIcon ? "i" : "?"), icon,
+                    juce::Justification::centred);
+    }
+
+    text.draw (g, area);
+}
 } // namespace corvane

@@ -23,6 +23,10 @@ public:
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
+    /** With a small icon beside the text: JUCE's large one lies under it. */
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
+
 private:
     juce::Typeface::Ptr regular, bold;
     juce::WeakReference<juce::LookAndFeel> previousDefault;
