@@ -40,17 +40,17 @@ void deliverMessages()
 }
 } // namespace
 
-MainRig::MainRig (const SettingsValues& values)
+MainRig::MainRig (const SettingsValues& values, MainEnvironment environment)
 {
     settingsFile.deleteFile();
     addSettings (settingsFile, values);
-    restart();
+    restart (std::move (environment));
 }
 
-void MainRig::restart()
+void MainRig::restart (MainEnvironment environment)
 {
     main.reset();
-    main = std::make_unique<MainComponent> (false);
+    main = std::make_unique<MainComponent> (false, std::move (environment));
 }
 
 juce::String MainRig::stored (juce::StringRef key) const

@@ -17,13 +17,13 @@ class MainRig
 {
 public:
     /** Starts with just these values in the settings file. */
-    explicit MainRig (const SettingsValues& = {});
+    explicit MainRig (const SettingsValues& = {}, MainEnvironment = {});
 
     MainComponent& operator*() const { return *main; }
     MainComponent* operator->() const { return main.get(); }
 
     /** Destroys the component, which saves the settings, and builds a new one. */
-    void restart();
+    void restart (MainEnvironment = {});
     juce::String stored (juce::StringRef key) const;
 
     /** The one on screen, if several have the name. Throws when none has. */

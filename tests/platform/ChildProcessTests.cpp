@@ -18,7 +18,12 @@ TEST (ChildProcess, ReportsHowItEndedOrWhyItDidNotStart)
     auto error = 0;
     EXPECT_EQ (ChildProcess::start ({ "/no/such/program" }, &error), nullptr);
     EXPECT_EQ (error, ENOENT);
-    EXPECT_FALSE (platform::startDetached ("/no/such/program", {}));
+
+    // A file that the kernel cannot run must not be tried as a shell script.
+    const TempFolder temp;
+    temp.file ("text").replaceWithText ("exit 0");
+    temp.file ("text").setExecutePermission (true);
+    EXPECT_FALSE (platform::startDetached (temp.path ("text"), {}));
 }
 
 TEST (ChildProcess, InheritsOnlyTheNamedDescriptors)

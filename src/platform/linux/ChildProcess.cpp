@@ -14,6 +14,7 @@
 #include <csignal>
 #include <deque>
 #include <future>
+#include <sstream>
 #include <thread>
 
 namespace corvane::platform
@@ -65,12 +66,29 @@ std::vector<std::string> environmentWith (const std::map<std::string, std::strin
     return entries;
 }
 
+/** Our own search, because execvp hands a file that the kernel cannot run to a shell. */
+std::string locate (const std::string& program)
+{
+    if (program.find ('/') != std::string::npos)
+        return program;
+
+    const auto* path = std::getenv ("PATH");
+    std::istringstream folders (path != nullptr ? path : "/usr/bin:/bin");
+
+    for (std::string folder; std::getline (folders, folder, ':');)
+        if (const auto file = folder + "/" + program; folder.starts_with ('/') && access (file.c_str(), X_OK) == 0)
+            return file;
+
+    return {};
+}
+
 /** Everything that the child needs, made beforehand: it runs in our memory and must not allocate. */
 struct Launch
 {
     const ChildProcess::Options& options;
     const Lifetime lifetime;
     const pid_t parent = getpid();
+    const std::string file = locate (options.program);
     const StringVector arguments { commandLine (options) };
     const StringVector environment { environmentWith (options.environment) };
 };
@@ -128,7 +146,7 @@ void restoreDefaultSignals()
 
     if (prepareLifetime (launch) && prepareDescriptors (options)
         && (options.workingFolder.empty() || chdir (options.workingFolder.c_str()) == 0))
-        execvpe (options.program.c_str(), launch.arguments.pointers.data(), launch.environment.pointers.data());
+        execve (launch.file.c_str(), launch.arguments.pointers.data(), launch.environment.pointers.data());
 
     const auto error = errno;
     [[maybe_unused]] const auto written = write (errorPipe, &error, sizeof (error));

@@ -1,0 +1,207 @@
+#include "MainRig.h"
+
+#include "support/ForeignPlayer.h"
+#include "support/MeetingServer.h"
+#include "support/PrivateNetwork.h"
+#include "support/SoundServer.h"
+
+#include <future>
+#include <thread>
+
+namespace corvane::test
+{
+namespace
+{
+
+// Before main(), while this is the only thread.
+const bool hasPrivateNetwork = enterPrivateNetwork();
+
+constexpr auto serverField = "HTTPS-сервер встреч", invitationField = "Ссылка на встречу";
+
+/** This machine has no camera. This one sees only red, until it is unplugged. */
+struct RedCamera final : platform::Cameras
+{
+    struct Running final : Capture
+    {
+        std::jthread thread;
+    };
+
+    juce::StringArray names() override { return plugged ? juce::StringArray ("Red") : juce::StringArray(); }
+
+    std::unique_ptr<Capture> open (const juce::String&, ImageCallback onImage) override
+    {
+        juce::Image image (juce::Image::RGB, 640, 480, false, juce::SoftwareImageType());
+        image.clear (image.getBounds(), juce::Colours::red);
+
+        auto running = std::make_unique<Running>();
+        running->thread = std::jthread (
+            [=] (std::stop_token stop)
+            {
+                for (; ! stop.stop_requested(); std::this_thread::sleep_for (70ms))
+                    onImage (image);
+            });
+        return running;
+    }
+
+    bool plugged = true;
+};
+
+/** The main window with real sound devices and a real server, and a bare session for a guest. */
+struct Meetings : testing::Test
+{
+    void SetUp() override
+    {
+        if (! hasPrivateNetwork)
+            GTEST_SKIP() << "this user may not create a network namespace";
+    }
+
+    juce::String field (const char* title) const { return window.find<juce::TextEditor> (title).getText(); }
+    bool audioRuns() const { return window.isTicked (CommandIds::toggleAudio); }
+    bool shows (const char* text) const
+    {
+        return waitUntil ([&] { return window.shows (text); });
+    }
+
+    void host()
+    {
+        window.perform (CommandIds::createMeeting);
+        ASSERT_TRUE (
+            waitUntil ([&] { return field (invitationField).startsWith (juce::String (server.url()) + "/#room="); }));
+    }
+
+    void hostWithGuest()
+    {
+        host();
+        ASSERT_TRUE (guest.join (field (invitationField), false, "Guest", "student", 0));
+        ASSERT_TRUE (shows ("Подключено: 1"));
+    }
+
+    MeetingSession::Participant hostAsSeenByGuest() const
+    {
+        const auto people = guest.snapshot().participants;
+        return people.size() > 1 ? people[1] : MeetingSession::Participant {};
+    }
+
+    const SoundServer sound { { "headphones", "speakers" } };
+    const MeetingServer server;
+    RedCamera* const camera = new RedCamera;
+    MainRig window { { { "driver", "ALSA" },
+                       { "output", SoundServer::outputName ("headphones") },
+                       { "input", "" },
+                       { "buffer", "512" },
+                       { "server", server.url() } },
+                     { .cameras = std::unique_ptr<RedCamera> (camera) } };
+    MeetingAudioBridge guestBridge;
+    MeetingSession guest { guestBridge };
+};
+
+} // namespace
+
+TEST_F (Meetings, ALinkThatWasOnlyOpenedNeverMovesTheUsersOwnMeetings)
+{
+    const auto token = juce::String::repeatedString ("a", 32);
+    const auto link = "https://elsewhere.example/#room=" + token + "&key=" + token;
+
+    window->openLink (link);
+    EXPECT_EQ (field (serverField), "https://elsewhere.example");
+    EXPECT_FALSE (audioRuns());
+    window.restart();
+    EXPECT_EQ (window.stored ("server").toStdString(), server.url());
+
+    window->openLink (link);
+    window->openLink (link);
+    host();
+}
+
+TEST_F (Meetings, AnAttemptThatFailsBetweenTwoTicksStopsAudioAndSaysWhy)
+{
+    server.stop();
+    window.find<juce::Button> ("Создать встречу").onClick();
+
+    // Waiting on another thread keeps the message loop still, so that no tick sees the attempt.
+    const auto logged = []
+    {
+        const auto logs = DiagnosticLog::defaultFolder().findChildFiles (juce::File::findFiles, false, "*.jsonl");
+        return logs[0].loadFileAsString().contains ("\"http\"");
+    };
+    ASSERT_TRUE (std::async (std::launch::async, waitUntil, logged, 30s).get());
+
+    EXPECT_TRUE (shows ("Ответ сервера не получен."));
+    EXPECT_TRUE (waitUntil ([&] { return ! audioRuns(); }));
+}
+
+TEST_F (Meetings, ADoubleClickStartsOneMeetingWhoseLogCanBeMarkedAndStaysSelected)
+{
+    DiagnosticLog::defaultFolder().deleteRecursively();
+    const auto create = window.find<juce::Button> ("Создать встречу").onClick;
+    create();
+    create();
+    ASSERT_TRUE (shows ("Встреча открыта"));
+
+    window.perform (CommandIds::diagnostics);
+    const auto& logs = window.find<juce::ComboBox> ("Журналы встреч");
+    ASSERT_TRUE (waitUntil ([&] { return logs.getText().endsWith (utf8 ("запись")); }));
+
+    // The item's text changes as the log grows.
+    const auto first = logs.getText();
+    ASSERT_TRUE (waitUntil ([&] { return logs.getText() != first; }));
+    EXPECT_EQ (logs.getNumItems(), 1);
+    EXPECT_EQ (logs.getSelectedId(), 1);
+
+    window.click ("Отметить проблему");
+    EXPECT_TRUE (window.shows ("Метка проблемы добавлена"));
+}
+
+TEST_F (Meetings, TheCameraReachesAGuestUntilItIsUnplugged)
+{
+    hostWithGuest();
+    window.perform (CommandIds::toggleCamera);
+
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            const auto picture = hostAsSeenByGuest().picture;
+            return picture != nullptr && picture->rgb[0] > 200 && picture->rgb[2] < 50;
+        }));
+
+    camera->plugged = false;
+    EXPECT_TRUE (shows ("Камера отключена."));
+    EXPECT_TRUE (waitUntil ([&] { return ! hostAsSeenByGuest().cameraOn; }));
+    EXPECT_TRUE (hostAsSeenByGuest().connected);
+}
+
+TEST_F (Meetings, TheControlsFollowAGuestsMetronomeWhichTheHostCanOnlyMute)
+{
+    hostWithGuest();
+    ASSERT_TRUE (waitUntil ([&] { return guest.requestMetronome ({ .bpm = 200, .numerator = 5, .playing = true }); }));
+    window.perform (CommandIds::toggleMetronomePanel);
+    ASSERT_TRUE (shows ("Запустил: Guest"));
+    EXPECT_EQ (window.find<juce::Slider> ("Темп, четвертей в минуту").getValue(), 200.0);
+    EXPECT_EQ (window.find<juce::ComboBox> ("Размер такта").getText(), "5/4");
+
+    window.click ("Выключить у меня");
+    EXPECT_EQ (window.find<juce::ComboBox> ("Метроном: личные щелчки").getText(), utf8 ("Выключен у меня"));
+    EXPECT_TRUE (guest.snapshot().current.playing);
+
+    // The box has no item for this metre, so the user's own stays stored.
+    window.restart();
+    EXPECT_EQ (window.find<juce::ComboBox> ("Размер такта").getText(), "4/4");
+    EXPECT_EQ (window.stored ("metronomeDisabled"), "1");
+}
+
+TEST_F (Meetings, AnApplicationBecomesTheInstrumentInTheMiddleOfAMeeting)
+{
+    const ForeignPlayer player ("speakers", 1000);
+    hostWithGuest();
+    EXPECT_FALSE (hostAsSeenByGuest().sounding);
+
+    window.perform (CommandIds::audioDevices);
+    const auto& sources = window.find<juce::ComboBox> ("Источник инструмента");
+    ASSERT_TRUE (waitUntil ([&] { return sources.getNumItems() == 4; }));
+    window.choose ("Источник инструмента", 4);
+
+    EXPECT_TRUE (waitUntil ([&] { return hostAsSeenByGuest().sounding; }));
+    EXPECT_TRUE (window.find<juce::Button> ("Отключить MIDI-синтезатор").getToggleState());
+}
+
+} // namespace corvane::test
