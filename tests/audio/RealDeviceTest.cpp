@@ -1,6 +1,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/capture/CaptureSource.h"
 #include "platform/SoundDrivers.h"
+#include "platform/linux/StuckDevice.h"
 #include "support/ForeignPlayer.h"
 #include "support/SoundServer.h"
 
@@ -118,6 +119,18 @@ TEST_F (RealDevice, ASoundServerThatDiesStopsAudioAndNothingElseIsOpened)
     EXPECT_NE (start(), "");
 }
 
+TEST_F (RealDevice, OneThatDiesBeforeItsFirstBlockIsNotTakenForHung)
+{
+    auto& device = *engine.mainDevice();
+    ASSERT_EQ (device.open (0b11, 0b11, 48000.0, 512), "");
+    server.process().kill();
+    ASSERT_TRUE (waitUntil ([] { return platform::alsaThreads().empty(); }));
+
+    device.start (&engine);
+    EXPECT_THAT (waitForMessage(), StartsWith ("Аудиодрайвер остановлен."));
+    EXPECT_THAT (select().toStdString(), StartsWith ("Устройство недоступно.")) << "it was not even tried";
+}
+
 TEST_F (RealDevice, ASoundServerThatHangsStopsAudioWhichCanBeStartedOnceItIsBack)
 {
     engine.controls.monitorInputs = true;
@@ -157,6 +170,17 @@ TEST_F (RealDevice, OffersOnlyDevicesAndBlockSizesThatCanBeUsed)
     EXPECT_FALSE (engine.outputDeviceNames (alsa).joinIntoString ("|").containsIgnoreCase ("plugin"));
     EXPECT_TRUE (engine.bufferSizes().contains (128));
     EXPECT_EQ (engine.bufferSizes().getLast(), 4096);
+}
+
+TEST_F (RealDevice, OffersOnlyTheRatesThatInputAndOutputShare)
+{
+    // The one PCM without hardware that insists on its rate, as a card does.
+    juce::File ("~/.asoundrc")
+        .appendText (R"(pcm.fixed { type a52; rate 48000; slavepcm "null"; hint { show on; description "Fixed" } })");
+    ASSERT_TRUE (waitUntil ([&] { return engine.pollStatus().changed; }));
+
+    ASSERT_EQ (engine.selectDevice (alsa, server.inputName ("line"), "Fixed"), "");
+    EXPECT_EQ (engine.sampleRates(), juce::Array { 48000.0 });
 }
 
 /** The same, with other programs that play into a sink of their own. The tone on the card must not be heard. */

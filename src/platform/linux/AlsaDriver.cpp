@@ -73,15 +73,23 @@ Fingerprint takeFingerprint (const std::filesystem::path& userConfiguration)
 class AlsaDriver final : public SupervisedDriver, private juce::Timer
 {
 public:
-    AlsaDriver() : SupervisedDriver ("ALSA", { .wholeInputRange = true, .threadCare = true })
+    AlsaDriver() : SupervisedDriver ("ALSA", { .wholeInputRange = true, .realtimePriority = true })
     {
         load();
         startTimer (watchIntervalMs);
     }
 
-    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
+    SupervisedDevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
     {
-        return hasDeviceJustGotStuck() ? nullptr : SupervisedDriver::createDevice (outputName, inputName);
+        auto* device = hasDeviceJustGotStuck() ? nullptr : SupervisedDriver::createDevice (outputName, inputName);
+
+        // JUCE offers the rates of either side, and would run the other at its nearest one: off pitch, and unreported.
+        if (device != nullptr && outputName.isNotEmpty() && inputName.isNotEmpty())
+            for (const auto& rates : { probeRates (outputName, {}), probeRates ({}, inputName) })
+                if (! rates.isEmpty()) // a side that cannot be opened has no channels to offer either
+                    device->restrictRates (rates);
+
+        return device;
     }
 
     void scanForDevices() override
@@ -98,6 +106,12 @@ private:
         driver.reset (createAudioIODeviceType_ALSA());
         driver->scanForDevices();
         hiddenNames = namesOfBuildingBlocks();
+    }
+
+    juce::Array<double> probeRates (const juce::String& outputName, const juce::String& inputName) const
+    {
+        const std::unique_ptr<juce::AudioIODevice> probe (driver->createDevice (outputName, inputName));
+        return probe != nullptr ? probe->getAvailableSampleRates() : juce::Array<double>();
     }
 
     bool isHidden (const juce::String& name) const override { return hiddenNames.contains (name); }

@@ -3,10 +3,9 @@
 #include "core/SteadyClock.h"
 
 #include <atomic>
-#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <thread>
-
-#include <unistd.h>
 
 namespace corvane::platform
 {
@@ -42,7 +41,7 @@ void waitAndClose (const std::shared_ptr<juce::AudioIODevice>& device, pid_t dev
     Heartbeat heartbeat;
     device->start (&heartbeat);
 
-    while (! heartbeat.heard && isThreadRunning (deviceThread))
+    while (! heartbeat.heard && alsaThreads().contains (deviceThread))
         std::this_thread::sleep_for (pollInterval);
 
     device->close();
@@ -50,9 +49,16 @@ void waitAndClose (const std::shared_ptr<juce::AudioIODevice>& device, pid_t dev
 }
 } // namespace
 
-bool isThreadRunning (pid_t thread)
+std::set<pid_t> alsaThreads()
 {
-    return thread == 0 || tgkill (getpid(), thread, 0) == 0;
+    std::set<pid_t> threads;
+    std::error_code error;
+
+    for (std::filesystem::directory_iterator task ("/proc/self/task", error), end; task != end; task.increment (error))
+        if (std::string name; std::getline (std::ifstream (task->path() / "comm"), name) && name == "JUCE ALSA")
+            threads.insert (std::stoi (task->path().filename()));
+
+    return threads;
 }
 
 std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice> device, pid_t deviceThread)

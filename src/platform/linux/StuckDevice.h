@@ -4,6 +4,7 @@
 
 #include <future>
 #include <memory>
+#include <set>
 
 #include <sys/types.h>
 
@@ -11,8 +12,8 @@
 // the caller for a minute, and free the stream under that thread.
 namespace corvane::platform
 {
-/** Whether that thread of ours has not ended yet. 0, for one that is not known, counts as running. */
-bool isThreadRunning (pid_t);
+/** The threads of JUCE's ALSA devices that have not ended yet. Opening a device starts one. */
+std::set<pid_t> alsaThreads();
 
 /** Closes a stopped device in the background, as soon as its thread moves again or ends, which may be never.
     The device must be left alone until the result is ready; nothing has to wait for that. */

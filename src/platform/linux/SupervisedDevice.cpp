@@ -4,8 +4,6 @@
 #include "platform/Threads.h"
 #include "platform/linux/StuckDevice.h"
 
-#include <unistd.h>
-
 namespace corvane::platform
 {
 namespace
@@ -56,6 +54,20 @@ SupervisedDevice::~SupervisedDevice()
     close();
 }
 
+void SupervisedDevice::restrictRates (const juce::Array<double>& possible)
+{
+    auto impossible = getAvailableSampleRates();
+    impossible.removeValuesIn (possible);
+    withheldRates.addArray (impossible);
+}
+
+juce::Array<double> SupervisedDevice::getAvailableSampleRates()
+{
+    auto rates = device->getAvailableSampleRates();
+    rates.removeValuesIn (withheldRates);
+    return rates;
+}
+
 juce::Array<int> SupervisedDevice::getAvailableBufferSizes()
 {
     auto sizes = device->getAvailableBufferSizes();
@@ -78,7 +90,16 @@ juce::String SupervisedDevice::open (const juce::BigInteger& inputChannels, cons
     if (needs.wholeInputRange && ! opened.isZero())
         opened.setRange (0, std::max (2, opened.getHighestBit() + 1), true);
 
-    return device->open (opened, outputChannels, rate, bufferSize);
+    // The thread is found now, not in its first block: whether it hangs or has ended matters even if none comes.
+    const auto otherThreads = alsaThreads();
+    const auto error = device->open (opened, outputChannels, rate, bufferSize);
+    deviceThread = 0;
+
+    for (const auto thread : alsaThreads())
+        if (! otherThreads.contains (thread))
+            deviceThread = thread;
+
+    return error;
 }
 
 void SupervisedDevice::close()
@@ -88,7 +109,7 @@ void SupervisedDevice::close()
 
     stop();
 
-    if (checksSinceBlock.exchange (0) >= checksUntilSuspect && needs.threadCare && isThreadRunning (deviceThread))
+    if (checksSinceBlock.exchange (0) >= checksUntilSuspect && alsaThreads().contains (deviceThread))
         lateClose = closeOnceUnstuck (device, deviceThread);
     else
         device->close();
@@ -107,7 +128,7 @@ void SupervisedDevice::start (juce::AudioIODeviceCallback* callback)
         return;
 
     client = callback;
-    deviceThread = 0;
+    priorityWanted = needs.realtimePriority;
     device->start (this);
     checksSinceBlock = 0;
     startTimer (checkIntervalMs);
@@ -134,11 +155,8 @@ void SupervisedDevice::audioDeviceIOCallbackWithContext (const float* const* in,
 {
     checksSinceBlock = 0;
 
-    if (needs.threadCare && deviceThread == 0)
-    {
-        deviceThread = gettid();
+    if (std::exchange (priorityWanted, false))
         requestRealtimePriority();
-    }
 
     // The callback never sees those that were connected behind our back.
     for (int channel = 0; channel < numOut; ++channel)

@@ -23,8 +23,8 @@ public:
         /** Open every input up to the last one wanted, and two at least: asked for one, a sound server would mix
             the microphone's socket and the instrument's into it. */
         bool wholeInputRange = false;
-        /** Blocks come from a thread of JUCE's own, which lacks real-time priority and can get stuck. */
-        bool threadCare = false;
+        /** Blocks come from a thread of JUCE's own, which does not ask for it. */
+        bool realtimePriority = false;
     };
 
     SupervisedDevice (std::unique_ptr<juce::AudioIODevice>, Needs);
@@ -36,13 +36,16 @@ public:
     void start (juce::AudioIODeviceCallback*) override;
     void stop() override;
 
+    /** From now on offers no sample rate but these. */
+    void restrictRates (const juce::Array<double>& possible);
+
+    juce::Array<double> getAvailableSampleRates() override;
     juce::Array<int> getAvailableBufferSizes() override;
     juce::BigInteger getActiveInputChannels() const override { return inputs.wanted; }
     juce::BigInteger getActiveOutputChannels() const override { return outputs.wanted; }
 
     juce::StringArray getInputChannelNames() override { return device->getInputChannelNames(); }
     juce::StringArray getOutputChannelNames() override { return device->getOutputChannelNames(); }
-    juce::Array<double> getAvailableSampleRates() override { return device->getAvailableSampleRates(); }
     int getDefaultBufferSize() override { return device->getDefaultBufferSize(); }
     bool isOpen() override { return ! isStuck() && device->isOpen(); }
     bool isPlaying() override { return ! isStuck() && device->isPlaying(); }
@@ -78,11 +81,13 @@ private:
 
     const std::shared_ptr<juce::AudioIODevice> device;
     const Needs needs;
+    juce::Array<double> withheldRates;
     juce::AudioIODeviceCallback* client = nullptr;
     ChannelMap<const float> inputs;
     ChannelMap<float> outputs;
 
-    std::atomic<pid_t> deviceThread { 0 };
+    pid_t deviceThread = 0; ///< 0 unless it is one of `alsaThreads`, which can get stuck
+    bool priorityWanted = false;
     std::atomic<int> checksSinceBlock { 0 };
     std::future<void> lateClose;
 };

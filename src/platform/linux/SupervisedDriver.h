@@ -23,7 +23,7 @@ public:
         return device != nullptr ? getDeviceNames (asInput).indexOf (device->getName()) : -1;
     }
 
-    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
+    SupervisedDevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
     {
         std::unique_ptr<juce::AudioIODevice> device (driver->createDevice (outputName, inputName));
         return device != nullptr ? new SupervisedDevice (std::move (device), needs) : nullptr;
