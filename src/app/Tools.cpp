@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "core/BuildInfo.h"
+#include "main/MainComponent.h"
 #include "plugins/PluginScanChild.h"
 
 namespace corvane
@@ -29,6 +30,21 @@ int writeAudioDiagnostics (const juce::File& output)
     stream.flush();
     return stream.getStatus().wasOk() ? success : cannotWrite;
 }
+
+int verifyLayout (const juce::File& snapshotFolder)
+{
+    constexpr int keepNothingOfEarlierRuns = 0;
+    juce::FileLogger log (juce::File::getCurrentWorkingDirectory().getChildFile ("corvane-layout-check.log"),
+                          "Corvane --verify-layout " + juce::String (build::sourceRevision), keepNothingOfEarlierRuns);
+    auto* previousLogger = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (&log);
+
+    const bool passed = std::make_unique<MainComponent> (true)->verifyLayout (snapshotFolder);
+
+    log.logMessage (passed ? "PASS: verify-layout" : "FAIL: verify-layout");
+    juce::Logger::setCurrentLogger (previousLogger);
+    return passed ? success : selfTestFailed;
+}
 } // namespace
 
 int runTool (const CommandLine& commandLine)
@@ -39,7 +55,7 @@ int runTool (const CommandLine& commandLine)
             return runPluginScan (commandLine.pluginFormat, commandLine.pluginIdentifier, commandLine.output);
 
         case CommandLine::Mode::diagnostics: return writeAudioDiagnostics (commandLine.output);
-        case CommandLine::Mode::verifyLayout: return selfTestFailed;
+        case CommandLine::Mode::verifyLayout: return verifyLayout (commandLine.output);
         case CommandLine::Mode::interactive: break;
     }
 

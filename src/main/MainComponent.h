@@ -87,6 +87,11 @@ public:
     /** Carries out the commands that close, minimise and maximise. Without it they are not handled. */
     std::function<void (juce::CommandID)> onWindowCommand;
 
+    /** The self-test of a component that was built for one and is in no window. It logs what fails, and with a folder
+        also writes pictures of many states there. When the environment asks for a phase of the settings round trip,
+        it runs that instead. */
+    bool verifyLayout (const juce::File& snapshotFolder);
+
     /** Self-test of the menus and commands. Logs each failure and puts back what it changed. */
     bool verifyMenus();
 
@@ -106,7 +111,11 @@ public:
 private:
     using MeetingStart = decltype (&MeetingSession::host);
 
+    // ---- selftest/ ----
+    friend class LayoutSelfTest;
     friend class MenuCheck;
+    friend class SettingsRoundTrip;
+    bool verifySettingsPersistence();
 
     // ---- MainComponent.cpp ----
     void addControls();

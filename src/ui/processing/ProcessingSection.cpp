@@ -38,6 +38,7 @@ ProcessingRows::ProcessingRows (juce::Component& parent, int top) : page (parent
 
 void ProcessingRows::add (juce::Component& control, int height, int gapBelow, bool shown)
 {
+    page.addChildComponent (control);
     control.setVisible (shown);
 
     if (shown)

@@ -9,12 +9,6 @@ namespace corvane
 {
 namespace
 {
-constexpr std::array<const char*, 2> gatePrefixes { "voiceGate.", "instrumentGate." };
-
-constexpr std::array<const char*, GainStage::count> autoGainPrefixes { "voiceAutoGain.", "instrumentAutoGain.",
-                                                                       "outputAutoGain.", "midiAutoGain.",
-                                                                       "clickAutoGain." };
-
 constexpr std::pair<const char*, bool GateSettings::*> gateSwitches[] { { "enabled", &GateSettings::enabled },
                                                                         { "lookahead", &GateSettings::lookahead },
                                                                         { "adaptive", &GateSettings::adaptive } };

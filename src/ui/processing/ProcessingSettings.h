@@ -13,6 +13,12 @@ inline constexpr std::array<const char*, GainStage::count> gainSettingsKeys { "v
                                                                               "masterGainDb", "synthGainDb",
                                                                               "clickGainDb" };
 
+/** What the keys of each gate and each automatic gain begin with, by `GainStage`. */
+inline constexpr std::array<const char*, 2> gatePrefixes { "voiceGate.", "instrumentGate." };
+inline constexpr std::array<const char*, GainStage::count> autoGainPrefixes { "voiceAutoGain.", "instrumentAutoGain.",
+                                                                              "outputAutoGain.", "midiAutoGain.",
+                                                                              "clickAutoGain." };
+
 /** Reads both noise gates and the five automatic gains from the settings into the engine, repairing values that are
     out of range. The gains themselves are loaded by the mixer, which shows them too. */
 void loadProcessingSettings (AudioEngine&, const juce::PropertySet& settings);
