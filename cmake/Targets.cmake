@@ -38,10 +38,6 @@ function(corvane_configure_target target)
     if(arg_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
     endif()
-    if(NOT sources)
-        set(sources "${PROJECT_BINARY_DIR}/pch/juce.cpp")
-        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
-    endif()
 
     target_sources(${target} PRIVATE ${sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
@@ -91,11 +87,6 @@ function(corvane_add_tests name)
         set(arg_TIMEOUT 300)
     endif()
 
-    file(GLOB_RECURSE any CONFIGURE_DEPENDS "${name}/*.cpp")
-    if(NOT any)
-        return()
-    endif()
-
     corvane_add_executable(${name}_tests "${CORVANE_TEST_DIR}" FOLDER ${name} PCH tests ${arg_UNPARSED_ARGUMENTS})
     target_link_libraries(${name}_tests PRIVATE corvane_test_main)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
@@ -104,11 +95,6 @@ endfunction()
 
 # The Google Benchmark program <name>_bench, from the folder <name>.
 function(corvane_add_benchmarks name)
-    file(GLOB_RECURSE any CONFIGURE_DEPENDS "${name}/*.cpp")
-    if(NOT any)
-        return()
-    endif()
-
     corvane_add_executable(${name}_bench "${PROJECT_BINARY_DIR}/bench" FOLDER ${name} ${ARGN})
     target_link_libraries(${name}_bench PRIVATE benchmark::benchmark_main corvane_test_support)
 endfunction()
