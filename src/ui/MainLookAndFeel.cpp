@@ -1,5 +1,6 @@
 #include "ui/MainLookAndFeel.h"
 
+#include "core/Text.h"
 #include "ui/EmbeddedResources.h"
 #include "ui/Palette.h"
 
@@ -40,6 +41,27 @@ bool drawWrapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<i
     const auto top = justification.appliedToRectangle (used, box).getY();
     glyphs.draw (g, juce::AffineTransform::translation (0.0f, std::round (top - used.getY())));
     return true;
+}
+
+/** Leaves out the words for which the area has no more lines. JUCE would break the text in the middle of one. */
+juce::String shortenToFit (juce::String text, const juce::Font& font, juce::Rectangle<int> area)
+{
+    const auto fits = [&] (const juce::String& candidate)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addJustifiedText (font, candidate, 0.0f, 0.0f, float (area.getWidth()), juce::Justification::left);
+        return glyphs.getBoundingBox (0, -1, false).getHeight() <= float (area.getHeight()) + 0.5f;
+    };
+
+    auto shown = text;
+
+    while (text.containsChar (' ') && ! fits (shown))
+    {
+        text = text.upToLastOccurrenceOf (" ", false, false);
+        shown = text + utf8 ("…");
+    }
+
+    return shown;
 }
 
 void drawButtonCaption (juce::Graphics& g, const juce::Button& button, int colourId, juce::Font font,
@@ -150,7 +172,12 @@ void MainLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     g.setFont (getLabelFont (label));
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
 
-    if (! isPlainText || ! drawWrapped (g, label.getText(), area, label.getJustificationType()))
+    const bool hasSeveralLines = float (area.getHeight()) >= 2.0f * g.getCurrentFont().getHeight();
+    const auto text = hasSeveralLines && label.getMinimumHorizontalScale() >= 1.0f
+                          ? shortenToFit (label.getText(), g.getCurrentFont(), area)
+                          : label.getText();
+
+    if (! isPlainText || ! drawWrapped (g, text, area, label.getJustificationType()))
         LookAndFeel_V4::drawLabel (g, label);
 }
 

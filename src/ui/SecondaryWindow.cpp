@@ -12,7 +12,7 @@ SecondaryWindow::SecondaryWindow (const juce::String& name, juce::LookAndFeel& l
     setUsingNativeTitleBar (true);
     setLookAndFeel (&look);
 
-    // The self-tests build and paint these windows where there is no display to put them on.
+    // Without a display there is no desktop to put it on.
     if (! juce::Desktop::getInstance().isHeadless())
         addToDesktop();
 }
