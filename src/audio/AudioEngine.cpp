@@ -28,6 +28,8 @@ AudioEngine::AudioEngine (Environment environmentToUse)
       capture (std::make_unique<CapturedInstrument> (controls.autoGain[GainStage::instrument])),
       chain (std::make_unique<SignalChain> (*this, *midi, *microphone, *capture))
 {
+    tuner.setSampleRate (0.0);
+
     for (const auto& driver : environment.drivers)
     {
         driver->scanForDevices();

@@ -175,7 +175,11 @@ void TunerView::timerCallback()
     if (referenceSlider.getThumbBeingDragged() < 0)
         referenceSlider.setValue (settings.reference, juce::dontSendNotification);
 
-    repaint();
+    // Without a note the picture is the same from one tick to the next.
+    const std::tuple now { analyzer.reading (channel).valid, shownMode, shownTarget, settings.reference.load() };
+
+    if (std::exchange (lastTick, now) != now || std::get<bool> (now))
+        repaint();
 }
 
 void TunerView::resized()

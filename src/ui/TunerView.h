@@ -56,6 +56,7 @@ private:
 
     TunerMode shownMode = TunerMode::guitarStrings;
     int shownTarget = TunerSettings::automaticTarget;
+    std::tuple<bool, TunerMode, int, double> lastTick; ///< whether there was a note, and the settings
 
     juce::ComboBox modeBox, targetBox;
     juce::Slider referenceSlider;

@@ -1,6 +1,7 @@
 #include "audio/synth/PianoBank.h"
 
 #include "core/Text.h"
+#include "platform/Memory.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -29,6 +30,11 @@ std::optional<PianoSample> decode (int rootNote, std::unique_ptr<juce::AudioForm
     const auto frames = (int) reader->lengthInSamples;
     PianoSample sample { rootNote, reader->sampleRate, { 2, frames } };
     sample.sharpBy = rootNote == PianoBank::highestRoot ? topRecordingSharpBy : 0.0;
+
+    // In a virtual machine the first touch of each page takes longer than decoding what goes into it.
+    for (const int channel : { 0, 1 })
+        platform::prepareForWriting (
+            std::as_writable_bytes (std::span (sample.sound.getWritePointer (channel), (std::size_t) frames)));
 
     if (! reader->read (&sample.sound, 0, frames, 0, true, true))
         return std::nullopt;

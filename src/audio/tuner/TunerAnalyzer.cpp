@@ -13,7 +13,7 @@ namespace
 {
 using namespace std::chrono_literals;
 
-constexpr int passIntervalMs = 10;
+constexpr int passIntervalMs = 10, untilNotified = -1;
 constexpr auto readingLifetime = 400ms;
 
 // A tuner shows what sounds now: a backlog beyond this is skipped, not caught up on.
@@ -80,6 +80,7 @@ void TunerAnalyzer::setSampleRate (double rate) noexcept
 {
     sampleRate = rate;
     ++rateConfiguration;
+    notify();
 }
 
 TunerReading TunerAnalyzer::reading (int index) const
@@ -107,7 +108,7 @@ void TunerAnalyzer::run()
         for (auto& channel : channels)
             analyse (*channel);
 
-        wait (passIntervalMs);
+        wait (sampleRate > 0.0 ? passIntervalMs : untilNotified);
     }
 }
 

@@ -29,7 +29,8 @@ public:
     /** Any thread. Channels start disabled, and cost nothing while they are. */
     void setEnabled (int channel, bool enabled) noexcept;
 
-    /** Any thread. The device's rate, or 0 while audio is stopped. Every call voids the readings. */
+    /** Not within an audio block. The device's rate, or 0 while audio is stopped, which puts the analysis to sleep.
+        Every call voids the readings. */
     void setSampleRate (double rate) noexcept;
 
     /** Any thread but the audio thread. Not valid without a stable pitch from the last 400 ms. */
