@@ -1,6 +1,5 @@
 #include "platform/SoundDrivers.h"
-#include "support/Programs.h"
-#include "support/ScopedVariable.h"
+#include "support/JackServer.h"
 
 #include <gmock/gmock.h>
 
@@ -31,25 +30,12 @@ struct Probe final : juce::AudioIODeviceCallback
     std::atomic<bool> stopped { false };
 };
 
-void stopAndCleanUp (const platform::ChildProcess& server, const std::string& name)
-{
-    stopGently (server);
-
-    // A server leaves behind the semaphores of the clients that outlive it.
-    for (const auto& file : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack*" + name + "*"))
-        file.deleteFile();
-}
-
 TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRepatched)
 {
     const juce::ScopedJuceInitialiser_GUI messageLoop;
-    const auto name = "corvane-" + juce::Uuid().toString().substring (0, 8).toStdString();
-    const ScopedVariable serverName ("JACK_DEFAULT_SERVER", name), noReservation ("JACK_NO_AUDIO_RESERVATION", "1");
     ASSERT_EQ (platform::createSoundDrivers().front()->getTypeName(), "ALSA");
 
-    const auto server =
-        startProgram ({ "jackd", { "-n", name, "--no-realtime", "-d", "dummy", "-C", "3", "-p", "1024" } });
-    const juce::ScopeGuard cleanUp { [&] { stopAndCleanUp (*server, name); } };
+    const JackServer server ({ "--no-realtime", "-d", "dummy", "-C", "3", "-p", "1024" });
     std::unique_ptr<juce::AudioIODeviceType> jack;
     ASSERT_TRUE (waitUntil (
         [&] { return (jack = std::move (platform::createSoundDrivers().front()))->getTypeName() == "JACK"; }));
@@ -68,7 +54,7 @@ TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRe
     EXPECT_TRUE (waitUntil ([&] { return probe.present == 0b00; }));
     EXPECT_FALSE (probe.stopped);
 
-    stopGently (*server);
+    server.stop();
     EXPECT_TRUE (waitUntil ([&] { return probe.stopped.load(); }));
 }
 
