@@ -128,6 +128,10 @@ void MainComponent::closeSecondaryWindows()
 
 bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
+    // The view sees only the keys that are pressed while the focus is inside it.
+    if (key == juce::KeyPress::escapeKey && workspaceView.isMetronomeFloating())
+        return workspaceView.keyPressed (key);
+
     // A shortcut on the button would not do: the compact studios hide it.
     if (key != juce::KeyPress::F1Key)
         return false;

@@ -21,6 +21,7 @@ inline constexpr Point invite { 1094, 48 }, leave { 1391, 48 };
 
 inline constexpr Point keysButton { 456, 48 };
 inline constexpr Point invitationField { 100, 515 }; ///< on the meeting page
+inline constexpr Point middleC { 728, 896 };
 inline constexpr Point audioButton { 84, 924 }, devicesButton { 382, 924 };
 } // namespace Spot
 

@@ -102,6 +102,25 @@ TEST (Start, LinksFillTheRunningWindowAndJoinNothing)
     EXPECT_EQ (user.setting ("server"), "https://mine.test");
 }
 
+TEST (Start, APianoKeySoundsOnceAudioIsOn)
+{
+    const VirtualDisplay display;
+    const SoundServer sound;
+    Person user (display);
+    user.plugIn (sound, "headphones");
+    user.start();
+    user.click (Spot::audioButton);
+
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            user.pressMouse (Spot::middleC);
+            const auto heard = sound.record ("headphones", 400ms).left;
+            user.releaseMouse();
+            return toneAmplitude (heard, 261.6) > std::max (0.0002, 4.0 * toneAmplitude (heard, 293.7));
+        }));
+}
+
 TEST (Restart, TheWindowAndItsLayoutComeBack)
 {
     const VirtualDisplay display;
