@@ -14,7 +14,7 @@ constexpr int minWidth = 960, minHeight = 600, maxWidth = 7680, maxHeight = 4320
 constexpr int menuHeight = 24;
 } // namespace
 
-MainWindow::MainWindow() : DocumentWindow (utf8 ("Corvane · ") + build::channel, Palette::background, allButtons)
+MainWindow::MainWindow() : DocumentWindow (utf8 ("Corvane · ") + build::channel, Palette::background, allButtons, false)
 {
     const auto preferred = content.getLocalBounds();
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
@@ -28,6 +28,8 @@ MainWindow::MainWindow() : DocumentWindow (utf8 ("Corvane · ") + build::channel
     centreWithSize (std::min (area.getWidth(), preferred.getWidth()),
                     std::min (area.getHeight(), preferred.getHeight()));
 
+    // Only now, so that the window manager never hears of an earlier size.
+    addToDesktop();
     restoreWindowPlacement (*this, content.savedWindowState());
     setVisible (true);
     setProgramIcon (*this);

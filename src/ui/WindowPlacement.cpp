@@ -7,29 +7,44 @@ namespace
 constexpr int maxStateLength = 4095;
 
 // A window manager frames a window only once it is shown, and one that draws no frames never says so.
-constexpr int frameCheckIntervalMs = 50, maxFrameChecks = 100;
+constexpr int frameCheckIntervalMs = 50, maxFrameChecks = 400;
 
-void keepOnDisplay (juce::Component::SafePointer<juce::DocumentWindow> window, int checksLeft)
+std::optional<juce::BorderSize<int>> frameOf (const juce::Component& window)
 {
-    if (window == nullptr || window->isFullScreen())
-        return;
+    if (const auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            return *frame;
 
-    const auto* peer = window->getPeer();
-    const auto knownFrame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
-    const auto frame = knownFrame ? *knownFrame : juce::BorderSize<int>();
-    const auto outline = frame.addedTo (window->getBounds());
+    return std::nullopt;
+}
 
+/** Leaves the window alone when `outline`, which includes the frame, lies on a display already. */
+void keepOnDisplay (juce::Component& window, juce::Rectangle<int> outline, juce::BorderSize<int> frame)
+{
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const auto* display = displays.getDisplayForRect (outline);
 
     if (display == nullptr || ! display->totalArea.intersects (outline))
         display = displays.getPrimaryDisplay();
 
-    if (display != nullptr && (knownFrame || checksLeft == maxFrameChecks))
-        window->setBounds (frame.subtractedFrom (outline.constrainedWithin (display->userArea)));
+    if (display != nullptr && ! display->userArea.contains (outline))
+        window.setBounds (frame.subtractedFrom (outline.constrainedWithin (display->userArea)));
+}
 
-    if (! knownFrame && checksLeft > 0)
-        juce::Timer::callAfterDelay (frameCheckIntervalMs, [=] { keepOnDisplay (window, checksLeft - 1); });
+/** Goes by the bounds that were asked for. Those that the window reports lag behind while it is being framed,
+    and asking for them again would leave it at its smallest size. */
+void keepOnDisplayOnceFramed (juce::Component::SafePointer<juce::DocumentWindow> window, juce::Rectangle<int> asked,
+                              int checksLeft)
+{
+    if (window == nullptr || window->isFullScreen() || checksLeft == 0)
+        return;
+
+    // The frame takes the corner that was asked for.
+    if (const auto frame = frameOf (*window))
+        keepOnDisplay (*window, frame->addedTo (asked).withPosition (asked.getPosition()), *frame);
+    else
+        juce::Timer::callAfterDelay (frameCheckIntervalMs,
+                                     [=] { keepOnDisplayOnceFramed (window, asked, checksLeft - 1); });
 }
 } // namespace
 
@@ -41,7 +56,15 @@ void restoreWindowPlacement (juce::DocumentWindow& window, const juce::String& s
     if (state.isNotEmpty() && state.length() <= maxStateLength)
         window.restoreWindowStateFromString (state);
 
-    keepOnDisplay (&window, maxFrameChecks);
+    if (window.isFullScreen())
+        return;
+
+    const auto knownFrame = frameOf (window);
+    const auto frame = knownFrame.value_or (juce::BorderSize<int>());
+    keepOnDisplay (window, frame.addedTo (window.getBounds()), frame);
+
+    if (! knownFrame)
+        keepOnDisplayOnceFramed (&window, window.getBounds(), maxFrameChecks);
 }
 
 } // namespace corvane

@@ -1,7 +1,10 @@
 #include "Person.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -20,12 +23,67 @@ struct Connection : std::unique_ptr<Display, int (*) (Display*)>
 {
     Connection() : unique_ptr (XOpenDisplay (nullptr), XCloseDisplay) { require (get() != nullptr, "no display"); }
 };
+
+/** As the programs have been told so far: the window manager may still be holding a click back. */
+bool isButtonDown (const Connection& x)
+{
+    Window window = 0;
+    int position = 0;
+    unsigned buttons = 0;
+    XQueryPointer (x.get(), DefaultRootWindow (x.get()), &window, &window, &position, &position, &position, &position,
+                   &buttons);
+    return (buttons & Button1Mask) != 0;
+}
+
+/** Offers the window a drag of something that it cannot use. Its answer comes after all its earlier events. */
+void waitForEventsHandled (const Connection& x, Window target, const platform::ChildProcess& owner)
+{
+    constexpr long protocolVersion = 3L << 24;
+    const auto source = XCreateSimpleWindow (x.get(), DefaultRootWindow (x.get()), 0, 0, 1, 1, 0, 0, 0);
+
+    const auto send = [&] (const char* message)
+    {
+        XEvent event { .xclient = { .type = ClientMessage,
+                                    .window = target,
+                                    .message_type = XInternAtom (x.get(), message, False),
+                                    .format = 32,
+                                    .data = { .l = { long (source), protocolVersion, XA_INTEGER } } } };
+        XSendEvent (x.get(), target, False, NoEventMask, &event);
+        XSync (x.get(), False);
+    };
+
+    // The click may have closed the window.
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    send ("XdndEnter");
+    const bool answered = waitUntil (
+        [&]
+        {
+            XEvent answer {};
+            return XCheckTypedEvent (x.get(), ClientMessage, &answer) || ! owner.isRunning();
+        });
+    send ("XdndLeave");
+    XSetErrorHandler (previousHandler);
+
+    require (answered, "Corvane does not handle its events");
+}
 } // namespace
 
 Person::Person (const VirtualDisplay& sharedDisplay, const SettingsValues& settings) : display (sharedDisplay)
 {
     if (! settings.empty())
         addSettings (settingsFile, settings);
+}
+
+Person::~Person()
+{
+    if (! testing::Test::HasFailure() || process == nullptr || ! process->isRunning() || window.empty()
+        || ! isWindowShown())
+        return;
+
+    const auto file = platform::programFolder().getChildFile ("failure-" + juce::String (process->id()) + ".png");
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (screenshot(), stream);
+    std::cerr << "The window is in " << file.getFullPathName() << ". The program printed:\n" << output() << '\n';
 }
 
 void Person::plugIn (const SoundServer& sound, const std::string& headphones, const std::string& microphone)
@@ -110,6 +168,11 @@ void Person::pressMouse (juce::Point<int> spot) const
 void Person::releaseMouse() const
 {
     display.xdotool ({ "mouseup", "1" });
+
+    // A button asks where the pointer is now, not where it was released: moving on too early would lose the click.
+    const Connection x;
+    require (waitUntil ([&] { return ! isButtonDown (x); }), "the mouse button stays down");
+    waitForEventsHandled (x, std::stoul (window), *process);
 }
 
 void Person::click (juce::Point<int> spot) const
@@ -168,6 +231,9 @@ juce::Image Person::screenshot() const
     const auto area = windowBounds();
     auto* pixels = XGetImage (x.get(), DefaultRootWindow (x.get()), area.getX(), area.getY(),
                               unsigned (area.getWidth()), unsigned (area.getHeight()), AllPlanes, ZPixmap);
+
+    if (pixels == nullptr)
+        return {};
 
     juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
     const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);

@@ -34,6 +34,9 @@ public:
     /** Starts nothing yet. The display must outlive the person. */
     explicit Person (const VirtualDisplay&, const SettingsValues& settings = {});
 
+    /** When the test has failed, leaves a picture of the window beside the test program. */
+    ~Person();
+
     /** Settings that choose sinks of a sound server as this person's devices, in a format that it plays cleanly. */
     void plugIn (const SoundServer&, const std::string& headphones, const std::string& microphone = {});
 
@@ -48,6 +51,7 @@ public:
     int quit();
     int waitForExit();
 
+    /** Returns when the program has handled it, as `releaseMouse` does. */
     void click (juce::Point<int>) const;
     void pressMouse (juce::Point<int>) const;
     void releaseMouse() const;

@@ -177,7 +177,7 @@ TEST (RunScript, ANewcomerCanHostAtOnceAndQuittingLeavesNothingRunning)
     user.plugIn (sound, "headphones");
     user.startBy (run);
     user.click (Spot::createMeeting);
-    EXPECT_TRUE (waitUntil ([&] { return user.readField (Spot::invitationField).startsWith (server + "/#room="); }));
+    ASSERT_TRUE (waitUntil ([&] { return user.readField (Spot::invitationField).startsWith (server + "/#room="); }));
 
     EXPECT_EQ (user.quit(), 0);
     EXPECT_TRUE (waitUntil ([&] { return processesIn (user.home).empty(); }));
