@@ -98,6 +98,15 @@ void MainComponent::addCommandItem (juce::PopupMenu& menu, juce::CommandID id, c
 
 void MainComponent::menuItemSelected (int commandId, int)
 {
+    // The click took the focus to the menu, and the window would get it back too late for an edit command.
+    if (auto* window = getPeer())
+    {
+        window->grabFocus();
+
+        if (getCurrentlyFocusedComponent() == nullptr)
+            window->handleFocusGain();
+    }
+
     commandManager.invokeDirectly (commandId, true);
 }
 

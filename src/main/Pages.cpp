@@ -105,8 +105,18 @@ void MainComponent::showSidePanelAt (SidePanelPage page, juce::Component& contro
     if (auto& viewport = column.settingsViewport; control.getBottom() > viewport.getViewHeight())
         viewport.setViewPosition (0, control.getBounds().getCentreY() - viewport.getViewHeight() / 2);
 
-    if (control.isShowing())
-        control.grabKeyboardFocus();
+    if (! control.isShowing())
+        return;
+
+    control.grabKeyboardFocus();
+
+    // After a menu the window is yet to hear that it is active again, and then focuses the control that it remembers.
+    // This makes it remember the new one.
+    if (control.hasKeyboardFocus (true))
+    {
+        control.getPeer()->handleFocusLoss();
+        control.getPeer()->handleFocusGain();
+    }
 }
 
 void MainComponent::toggleSidePanel (SidePanelPage page)
