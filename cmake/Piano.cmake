@@ -11,3 +11,4 @@ foreach(folder bin tests bench)
 endforeach()
 
 install(DIRECTORY "${CORVANE_PIANO_DIR}" DESTINATION bin/sounds)
+install(FILES "${PROJECT_SOURCE_DIR}/resources/PianoCredit.txt" DESTINATION bin/sounds/Salamander RENAME CREDIT.txt)

@@ -27,6 +27,8 @@ void PrivateHome::enter() const
     variables.insert ({ { "PULSE_SERVER", "unix:" + path ("none") },
                         { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path ("none") },
                         { "DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path ("none") },
+                        // JUCE runs gsettings, whose usual backend would bring a deleted home folder back.
+                        { "GSETTINGS_BACKEND", "memory" },
                         { "JACK_DEFAULT_SERVER", folder().getFileName().toStdString() },
                         { "JACK_NO_START_SERVER", "1" },
                         // Not just unset: JUCE would then try the user's ":0.0".

@@ -10,7 +10,7 @@ class TempFolder
 {
 public:
     TempFolder() = default;
-    ~TempFolder() { root.deleteRecursively(); }
+    ~TempFolder();
 
     const juce::File& folder() const { return root; }
     juce::File file (const juce::String& name) const { return root.getChildFile (name); }
