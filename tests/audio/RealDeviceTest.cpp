@@ -143,7 +143,8 @@ TEST_F (RealDevice, ASoundServerThatHangsStopsAudioWhichCanBeStartedOnceItIsBack
     EXPECT_EQ (select().toStdString(), "Не удалось подготовить выбранное устройство.");
 
     kill (server.process().id(), SIGCONT);
-    ASSERT_TRUE (waitUntil ([&] { return select().isEmpty(); }));
+    ASSERT_TRUE (waitUntil ([&] { return engine.pollStatus().changed; })) << "the window must learn to ask again";
+    ASSERT_EQ (select(), "");
     ASSERT_EQ (start(), "");
     EXPECT_TRUE (hears (monitored, monitored));
 }

@@ -123,7 +123,11 @@ private:
         // A new card's nodes get their permissions a moment after they appear, so look once more when all is calm.
         const bool changed = std::exchange (fingerprint, now) != now;
 
-        if (std::exchange (settling, changed) || changed)
+        // Devices were refused while one was stuck, and nobody would ask for them again unprompted.
+        const auto freed = freedDeviceCount();
+        const bool recovered = std::exchange (knownFreedDevices, freed) != freed;
+
+        if (std::exchange (settling, changed) || changed || recovered)
             callDeviceChangeListeners();
     }
 
@@ -133,6 +137,7 @@ private:
         std::filesystem::path (juce::SystemStats::getEnvironmentVariable ("HOME", {}).toStdString()) / ".asoundrc";
     Fingerprint fingerprint = takeFingerprint (userConfiguration);
     bool settling = false;
+    int knownFreedDevices = freedDeviceCount();
 };
 } // namespace
 

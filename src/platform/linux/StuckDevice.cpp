@@ -18,6 +18,7 @@ constexpr auto pollInterval = 50ms;
 // Not for ever: one stream can be stuck on a server that is perfectly well.
 constexpr auto cautionTime = 15s;
 std::atomic<SteadyClock::time_point> cautiousUntil;
+std::atomic<int> freedDevices { 0 };
 
 struct Heartbeat final : juce::AudioIODeviceCallback
 {
@@ -46,6 +47,7 @@ void waitAndClose (const std::shared_ptr<juce::AudioIODevice>& device, pid_t dev
 
     device->close();
     cautiousUntil = SteadyClock::time_point {};
+    ++freedDevices;
 }
 } // namespace
 
@@ -74,5 +76,10 @@ std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice> device,
 bool hasDeviceJustGotStuck()
 {
     return SteadyClock::now() < cautiousUntil.load();
+}
+
+int freedDeviceCount()
+{
+    return freedDevices;
 }
 } // namespace corvane::platform

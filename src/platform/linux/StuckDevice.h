@@ -21,4 +21,7 @@ std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice>, pid_t 
 
 /** True for a while after a device got stuck, unless it has come free. Opening another would probably hang too. */
 bool hasDeviceJustGotStuck();
+
+/** How many stuck devices have come free so far. */
+int freedDeviceCount();
 } // namespace corvane::platform
