@@ -163,8 +163,10 @@ void Peer::addRemoteCandidate (const juce::var& payload)
 void Peer::applyRemoteDescription (webrtc::SdpType type, const juce::var& sdp)
 {
     auto description = parseDescription (type, sdp);
+    const auto* ours = type == webrtc::SdpType::kOffer ? connection->current_local_description() : nullptr;
 
-    if (description == nullptr)
+    if (description == nullptr
+        || (ours != nullptr && ! keepsPayloadTypes (*description->description(), *ours->description())))
         return fail (utf8 ("Некорректные параметры WebRTC участника"));
 
     const auto onApplied = [this, type] (bool applied)

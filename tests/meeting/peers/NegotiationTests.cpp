@@ -120,6 +120,7 @@ TEST_F (Negotiation, AHostileDescriptionFailsItsSenderAndNothingElse)
     enter();
     const auto offer = obtainOffer();
     const juce::String longMid (std::string (17, 'm'));
+    const auto inactiveVideo = "m=video 9 UDP/TLS/RTP/SAVPF 99\r\na=mid:v\r\na=inactive\r\na=rtpmap:99 rtx/90000\r\n";
 
     const struct
     {
@@ -132,6 +133,8 @@ TEST_F (Negotiation, AHostileDescriptionFailsItsSenderAndNothingElse)
                   { "offer", offer.replace ("a=max-message-size:", "a=max-message-size:-"), unreadable },
                   { "offer", offer.replace ("BUNDLE 0", "BUNDLE " + longMid).replace ("mid:0", "mid:" + longMid),
                     unreadable },
+                  { "offer", offer.replace ("usedtx=0", "x-google-min-bitrate=3000000"), unreadable },
+                  { "offer", offer + inactiveVideo, unreadable },
                   { "offer", offer.replace ("a=fingerprint:", "a=x:"), unacceptable },
                   { "answer", offer, unacceptable } };
 
@@ -147,6 +150,41 @@ TEST_F (Negotiation, AHostileDescriptionFailsItsSenderAndNothingElse)
 
     sendDescription ("offer", offer);
     EXPECT_TRUE (shows ("signaling=stable; localSDP=1"));
+
+    sendDescription ("offer", offer.replace (" 96 ", " 120 ").replace (":96 ", ":120 "));
+    EXPECT_TRUE (shows (unreadable));
+}
+
+TEST_F (Negotiation, AParticipantWhoseHandshakeFailedCanBeDismissed)
+{
+    // The session is put through to itself, under two names, and is lied to about the certificate.
+    enter();
+    const auto twin = ScriptedServer::id ('t');
+    server.sendEvent ("peer-joined", twin);
+    std::size_t relayed = 0;
+
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            for (const auto signals = server.requests ("signal"); relayed < signals.size(); ++relayed)
+            {
+                const auto data = signals[relayed]["data"].clone();
+                const auto sdp = data["sdp"].toString();
+                const auto digest = sdp.fromFirstOccurrenceOf ("sha-256 ", false, false).substring (0, 95);
+
+                if (digest.isNotEmpty())
+                    data.getDynamicObject()->setProperty (
+                        "sdp", sdp.replace (digest, digest.substring (3) + ":" + digest.substring (0, 2)));
+
+                server.sendEvent ("signal", signals[relayed]["to"] == twin ? other : twin, data);
+            }
+
+            return member.snapshot().peerDetails.contains ("WebRTC=failed");
+        }));
+
+    server.sendEvent ("peer-left", twin);
+    dismissOther();
+    EXPECT_EQ (member.snapshot().stage, utf8 ("Ожидание участника"));
 }
 
 TEST_F (Negotiation, APeerWhoseSignalIsRefusedStaysFailedUntilItLeaves)
