@@ -270,15 +270,16 @@ void MainComponent::refreshDevicesOnceIdle()
     if (! deviceRefreshPending || audioEngine.started() || audioStartPending)
         return;
 
-    // When a device has just failed, "ready" must not take the place of the reason in the status line.
-    const auto failureShown = lastStatus.isNotEmpty() && statusBar.statusLabel.getText() == lastStatus;
+    // When a device has just failed, neither "ready" nor "unavailable" may take the place of what happened to it.
+    const auto failure = lastStatus;
+    const auto failureShown = failure.isNotEmpty() && statusBar.statusLabel.getText() == failure;
 
     deviceRefreshPending = false;
     refreshDeviceNames();
     refreshVoiceDevice();
 
     if (failureShown)
-        setStatusLine (lastStatus);
+        setStatusLine (lastStatus = failure);
 }
 
 } // namespace corvane
