@@ -23,6 +23,18 @@ double wakeUpCostUs()
 
     return 1.0e6 * double (std::clock() - start) / CLOCKS_PER_SEC / sleeps;
 }
+
+void reportLoad (Report& report, const juce::String& situation, const Usage& usage, double limit)
+{
+    constexpr double notableLoad = 0.8;
+    report.add (situation + ": share of a core", usage.load, "%", 1, limit);
+
+    for (const auto& [thread, load] : usage.threadLoads)
+        if (load >= notableLoad)
+            report.add ("- " + thread, load, "%");
+
+    report.add ("- wake-ups a second", usage.wakeUpsPerSecond, "", 0);
+}
 } // namespace
 
 void measureParts (Bench& bench)
@@ -70,13 +82,12 @@ void measureWindow (Bench& bench)
     bench.report.add ("start to a window that answers", median (seconds), "s", 2, 1.5);
 
     std::this_thread::sleep_for (2s);
-    bench.report.add ("window open, audio off: share of a core", Usage (user.process->id(), 8s).load, "%", 1, 3.0);
+    reportLoad (bench.report, "window open, audio off", Usage (user.process->id(), 8s), 3.0);
 }
 
 void measureMeetingOfEight (Bench& bench)
 {
     constexpr int people = 8;
-    constexpr double notableLoad = 1.0;
 
     const MeetingServer server;
     std::deque<Participant> room;
@@ -112,11 +123,7 @@ void measureMeetingOfEight (Bench& bench)
     std::this_thread::sleep_for (3s);
     const Usage usage (watched.person.process->id(), 10s);
     bench.report.add ("one client of eight: memory", usage.residentMegabytes, "MB", 0, 400.0);
-    bench.report.add ("one client of eight: share of a core", usage.load, "%", 1, 50.0);
-
-    for (const auto& [thread, load] : usage.threadLoads)
-        if (load >= notableLoad)
-            bench.report.add ("- " + thread, load, "%");
+    reportLoad (bench.report, "one client of eight", usage, 50.0);
 }
 
 } // namespace corvane::test

@@ -16,6 +16,8 @@ namespace
 {
 using std::this_thread::sleep_for;
 
+constexpr auto readingTime = 6s;
+
 /** The teacher plays and the student listens. */
 class Lesson
 {
@@ -43,11 +45,24 @@ public:
         reportStages (firstDelayMs);
     }
 
+    void followDelayUntil (SteadyClock::time_point end)
+    {
+        auto least = firstDelayMs, most = firstDelayMs;
+
+        while (SteadyClock::now() + 2 * readingTime < end)
+            std::tie (least, most) = std::minmax ({ least, most, delayMs() });
+
+        std::this_thread::sleep_until (end);
+        report.add ("delay through the lesson, at least", least, "ms");
+        report.add ("delay through the lesson, at most", most, "ms");
+    }
+
     void laterDelay (const juce::String& when)
     {
         const auto laterMs = delayMs();
-        report.add ("the same " + when, laterMs, "ms", 1, std::round (10.0 * (firstDelayMs + 5.0)) / 10.0);
+        report.add ("delay " + when, laterMs, "ms");
         report.add ("- waiting in the jitter buffer", student.packetWaitMs(), "ms");
+        report.add ("- distance from the first delay", std::abs (laterMs - firstDelayMs), "ms", 1, 5.0);
     }
 
     void clicks()
@@ -91,9 +106,11 @@ public:
         teacher.card.play (steadyTone);
         sleep_for (1s);
 
+        const auto lateBefore = student.card.lateCycles();
         report.add ("steady tone damaged at " + juce::String (lossPercent) + " % packet loss",
                     100.0 * damagedShare (student.card.heard (student.card.now(), length)), "%", 2,
                     lossPercent == 0 ? std::optional (0.0) : std::nullopt);
+        report.add ("- late cycles of the sound server meanwhile", student.card.lateCycles() - lateBefore, "", 0);
     }
 
     void pauseStudentsAudio (std::chrono::seconds length)
@@ -107,14 +124,17 @@ public:
         student.person.click (Spot::audioButton);
     }
 
-    void lateCycles() { report.add ("cycles that the sound server finished late", student.card.lateCycles(), "", 0); }
+    void lateCycles()
+    {
+        report.add ("late cycles of the sound server in the whole meeting", student.card.lateCycles(), "", 0);
+    }
 
 private:
     double delayMs()
     {
         teacher.card.play (pulses);
         const auto start = (student.card.now() / pulsePeriod + 3) * pulsePeriod;
-        return median (pulseDelaysMs (student.card.heard (start, 6s)));
+        return median (pulseDelaysMs (student.card.heard (start, readingTime)));
     }
 
     void reportStages (double totalMs)
@@ -153,7 +173,7 @@ void measureMeetingOfTwo (Bench& bench)
     lesson.load();
     lesson.damage (0, 30s);
 
-    std::this_thread::sleep_until (end);
+    lesson.followDelayUntil (end);
     lesson.laterDelay ("after " + juce::String (bench.lessonLength.count() / 60) + " minutes");
     lesson.pauseStudentsAudio (10s);
     lesson.laterDelay ("after audio was stopped for 10 s");

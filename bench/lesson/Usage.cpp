@@ -14,15 +14,24 @@ namespace
 {
 using Path = std::filesystem::path;
 
-/** By each thread's folder. The scheduler counts these exactly, whereas "stat" samples at its ticks. */
-std::map<Path, double> readRunTimesNs (const Path& process)
+/** The scheduler counts these exactly, whereas "stat" samples at its ticks. */
+struct ThreadTotals
 {
-    std::map<Path, double> times;
+    double runningNs = 0.0, waitingNs = 0.0, runs = 0.0;
+};
+
+/** By each thread's folder. */
+std::map<Path, ThreadTotals> readThreads (const Path& process)
+{
+    std::map<Path, ThreadTotals> threads;
 
     for (const auto& thread : std::filesystem::directory_iterator (process / "task"))
-        std::ifstream (thread.path() / "schedstat") >> times[thread.path()];
+    {
+        auto& totals = threads[thread.path()];
+        std::ifstream (thread.path() / "schedstat") >> totals.runningNs >> totals.waitingNs >> totals.runs;
+    }
 
-    return times;
+    return threads;
 }
 } // namespace
 
@@ -30,17 +39,19 @@ Usage::Usage (int processId, std::chrono::milliseconds length)
 {
     const auto process = Path ("/proc") / std::to_string (processId);
     const auto startNs = steadyNowNs();
-    auto before = readRunTimesNs (process);
+    auto before = readThreads (process);
     std::this_thread::sleep_for (length);
+    const auto elapsedNs = double (steadyNowNs() - startNs);
 
-    for (const auto& [thread, runTimeNs] : readRunTimesNs (process))
+    for (const auto& [thread, totals] : readThreads (process))
     {
         std::string name;
         std::getline (std::ifstream (thread / "comm"), name);
 
-        const auto share = 100.0 * (runTimeNs - before[thread]) / double (steadyNowNs() - startNs);
+        const auto share = 100.0 * (totals.runningNs - before[thread].runningNs) / elapsedNs;
         threadLoads[thread.filename() == process.filename() ? "message thread" : name] += share;
         load += share;
+        wakeUpsPerSecond += 1.0e9 * (totals.runs - before[thread].runs) / elapsedNs;
     }
 
     double totalPages = 0.0, residentPages = 0.0;

@@ -16,6 +16,7 @@ struct Usage
     /** In per cent of one core, the kernel's work for it included. Threads of one name count together. */
     std::map<std::string, double> threadLoads;
     double load = 0.0;
+    double wakeUpsPerSecond = 0.0;
     double residentMegabytes = 0.0;
 };
 
