@@ -115,6 +115,8 @@ juce::String InProcessPlugin::load (const juce::PluginDescription& description, 
     {
         clear();
         instance = std::move (plugin);
+        instance->addListener (this);
+        announcedLatency = instance->getLatencySamples();
         loadedDescription = description;
     }
 
@@ -126,8 +128,15 @@ void InProcessPlugin::clear()
     editorWindow.reset();
     release();
     instance.reset();
+    announcedLatency = 0;
     loadedDescription = {};
     failureState = PluginFailure::none;
+}
+
+void InProcessPlugin::audioProcessorChanged (juce::AudioProcessor* plugin, const ChangeDetails& details)
+{
+    if (details.latencyChanged)
+        announcedLatency = plugin->getLatencySamples();
 }
 
 void InProcessPlugin::prepare (double rate, int blockSize)

@@ -10,7 +10,7 @@ namespace corvane
 
 /** Runs a plug-in in this process, always as stereo in and out, and mutes it when its output or latency goes wrong.
     Everything belongs to the message thread but `process` and `failure`. */
-class InProcessPlugin final : public PluginBackend
+class InProcessPlugin final : public PluginBackend, private juce::AudioProcessorListener
 {
 public:
     InProcessPlugin();
@@ -27,7 +27,7 @@ public:
     bool prepared() const noexcept override { return isPrepared && failure() == PluginFailure::none; }
     PluginFailure failure() const noexcept override { return failureState; }
     std::int64_t streamStamp() const noexcept override { return prepareCount; }
-    int latency() const noexcept override { return loaded() ? instance->getLatencySamples() : 0; }
+    int latency() const noexcept override { return announcedLatency; }
     int inputChannels() const noexcept override { return loaded() ? instance->getTotalNumInputChannels() : 0; }
     int outputChannels() const noexcept override { return loaded() ? instance->getTotalNumOutputChannels() : 0; }
 
@@ -47,6 +47,9 @@ private:
                                                                const juce::MemoryBlock& state, juce::String& error);
     PluginFailure render (juce::AudioBuffer<float>&, juce::MidiBuffer&);
 
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<PluginEditorWindow> editorWindow;
@@ -55,6 +58,7 @@ private:
     double sampleRate = 48000.0;
     int preparedLatency = 0;
     std::int64_t prepareCount = 0;
+    std::atomic<int> announcedLatency { 0 }; ///< the instance's own figure is not for the audio thread to read
     std::atomic<bool> isPrepared { false };
     std::atomic<PluginFailure> failureState { PluginFailure::none };
 };
