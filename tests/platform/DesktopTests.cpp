@@ -7,6 +7,10 @@
 #include <gmock/gmock.h>
 #include <juce_events/juce_events.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <future>
 
 namespace corvane::test
@@ -55,12 +59,20 @@ TEST_F (SingleInstanceTest, LaterStartsHandOverTheirMessages)
 
 TEST_F (SingleInstanceTest, AStartSucceedsAnInstanceThatIsQuitting)
 {
-    // The message loop does not run, as during a shutdown.
-    auto quitting = claim (temp.folder());
-    auto later = startLater ("link");
-    ASSERT_EQ (later.wait_for (100ms), std::future_status::timeout);
+    // A process that still holds the claim but answers nobody, as during a shutdown.
+    auto claimed = claim (temp.folder());
+    const auto quitting = fork();
+    ASSERT_GE (quitting, 0);
 
-    quitting.reset();
+    while (quitting == 0)
+        pause();
+
+    claimed.reset();
+    auto later = startLater ("link");
+    EXPECT_EQ (later.wait_for (100ms), std::future_status::timeout);
+
+    kill (quitting, SIGKILL);
+    waitpid (quitting, nullptr, 0);
     EXPECT_NE (later.get(), nullptr);
     EXPECT_TRUE (received.isEmpty());
 }

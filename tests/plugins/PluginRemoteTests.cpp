@@ -362,14 +362,24 @@ TEST_F (RemotePlugin, ClosingTheEditorHidesItAndShowingBringsTheSameWindowBack)
     ASSERT_TRUE (waitUntil (isShown));
     const auto first = window();
 
-    display.xdotool ({ "windowactivate", "--sync", first.toStdString(), "key", "alt+F4" });
-    ASSERT_TRUE (waitUntil (std::not_fn (isShown)));
+    // On a busy machine the window manager can miss the first keys that are sent.
+    display.xdotool ({ "windowactivate", "--sync", first.toStdString() });
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            display.xdotool ({ "key", "alt+F4" });
+            return ! isShown();
+        }));
 
     remote.editor (true);
     EXPECT_TRUE (waitUntil ([&] { return window() == first; }));
     remote.editor (false);
     EXPECT_TRUE (waitUntil (std::not_fn (isShown)));
     EXPECT_EQ (remote.failure(), PluginFailure::none);
+
+    // The host must go before its display does, or Xlib calls exit() on all of its threads at once.
+    remote.clear();
+    settle();
 }
 
 TEST (PluginRequestQueue, AnswersEveryRequestEvenWhenFullOrClosed)

@@ -63,6 +63,7 @@ protected:
         return [level] (int) { return level; };
     }
 
+    const juce::ScopedJuceInitialiser_GUI messageLoop;
     const int hostLatency = GetParam() ? 0 : 2 * blockSize;
     SynthChain chain { GetParam(), juce::File() };
 };
@@ -177,8 +178,9 @@ TEST_P (Chain, PluginsCanBeChangedOnlyWhileAudioIsStopped)
 
 TEST_P (Chain, ALatencyAboveTwoSecondsIsRefused)
 {
-    loadEffect (voice, { .latency = 96001 });
-    EXPECT_EQ (chain.prepare (48000, blockSize), ! GetParam()) << "a host process answers only later";
+    // Too long only at this rate: a host may or may not have heard of the latency by the end of the loading.
+    loadEffect (voice, { .latency = 88201 });
+    EXPECT_EQ (chain.prepare (44100, blockSize), ! GetParam()) << "a host process answers only later";
 
     if (! GetParam())
     {
