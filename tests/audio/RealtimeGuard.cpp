@@ -57,10 +57,13 @@ void free (void* block) noexcept                         { if (block != nullptr)
 // clang-format on
 #endif
 
+    // A sanitizer's own wrapper, which ours displaces. Without a call to it, no lock would be seen to guard anything.
+    [[gnu::weak]] int __interceptor_pthread_mutex_lock (pthread_mutex_t*);
+
     int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
     {
         // Constant-initialised, as the guard of any other static could itself take a mutex.
-        static std::atomic<int (*) (pthread_mutex_t*)> real { nullptr };
+        static std::atomic<int (*) (pthread_mutex_t*)> real { __interceptor_pthread_mutex_lock };
 
         if (real == nullptr)
             real = reinterpret_cast<int (*) (pthread_mutex_t*)> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));

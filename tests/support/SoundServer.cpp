@@ -2,6 +2,10 @@
 
 #include <pulse/simple.h>
 
+// These exist only in a sanitized program, the first only under ThreadSanitizer.
+extern "C" [[gnu::weak]] void __tsan_acquire (void*);
+extern "C" [[gnu::weak]] void __sanitizer_symbolize_pc (void*, const char* format, char* text, size_t size);
+
 namespace corvane::test
 {
 namespace
@@ -21,10 +25,20 @@ juce::String alsaDevice (const juce::String& id, const juce::String& pulseName, 
            + "\" } }\n";
 }
 
+/** ThreadSanitizer holds threads up while it reads our symbols, which it needs even for the findings in PulseAudio
+    that it then suppresses. Better now than while a connection's time limit runs. */
+void loadSanitizerSymbols()
+{
+    if (char name[256]; __tsan_acquire != nullptr)
+        __sanitizer_symbolize_pc (__builtin_return_address (0), "%f", name, sizeof (name));
+}
+
 } // namespace
 
 SoundServer::SoundServer (std::vector<std::string> sinkNames) : sinks (std::move (sinkNames))
 {
+    loadSanitizerSymbols();
+
     std::vector<std::string> arguments { "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no" };
 
     for (const auto& sink : sinks)

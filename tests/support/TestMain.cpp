@@ -1,9 +1,27 @@
 #include "core/Text.h"
 #include "support/PrivateHome.h"
+#include "support/SanitizerReports.h"
 
 #include <gmock/gmock.h>
 
 #include <csignal>
+
+namespace
+{
+
+/** Fails the run when a sanitizer has found something in any process that a test started. */
+class ChildrenStayClean final : public testing::Environment
+{
+    void TearDown() override
+    {
+        if (const auto findings = reports.read(); findings.isNotEmpty())
+            ADD_FAILURE() << findings.toStdString();
+    }
+
+    const corvane::test::SanitizerReports reports;
+};
+
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -13,5 +31,6 @@ int main (int argc, char** argv)
 
     const corvane::test::PrivateHome home;
     home.enter();
+    testing::AddGlobalTestEnvironment (new ChildrenStayClean);
     return RUN_ALL_TESTS();
 }
