@@ -60,8 +60,8 @@ void PluginAudioThread::run()
         status = PluginHostStatus::failed;
     }
 
-    // An overflow follows from whatever stopped the main program reading, so it yields to that fault.
-    if (status == PluginHostStatus::overflow)
+    // These two can follow from a fault that the main program has seen: it stops reading, or has had to drop a block.
+    if (status == PluginHostStatus::overflow || status == PluginHostStatus::invalid)
         shared.reportAudioFault (status);
     else if (status != PluginHostStatus::ok)
         shared.audioStatus = status;

@@ -54,12 +54,18 @@ void waitForEventsHandled (const Connection& x, Window target, const platform::C
 
     // The click may have closed the window.
     const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-    send ("XdndEnter");
+    const auto isOver = [&]
+    {
+        XEvent answer {};
+        return XCheckTypedEvent (x.get(), ClientMessage, &answer) || ! owner.isRunning();
+    };
+
+    // Asked again and again: events that Xlib has read ahead during a call stay queued until another one arrives.
     const bool answered = waitUntil (
         [&]
         {
-            XEvent answer {};
-            return XCheckTypedEvent (x.get(), ClientMessage, &answer) || ! owner.isRunning();
+            send ("XdndEnter");
+            return waitUntil (isOver, 200ms);
         });
     send ("XdndLeave");
     XSetErrorHandler (previousHandler);
@@ -184,6 +190,7 @@ void Person::click (juce::Point<int> spot) const
 void Person::pressKey (const std::string& key) const
 {
     display.xdotool ({ "key", key });
+    waitForEventsHandled (Connection(), std::stoul (window), *process);
 }
 
 void Person::type (const juce::String& text) const
