@@ -1,8 +1,8 @@
 #include "audio/capture/CaptureSource.h"
 #include "core/Text.h"
-#include "main/EngineView.h"
 #include "main/MainComponent.h"
 #include "main/SettingsKeys.h"
+#include "ui/EngineView.h"
 
 namespace corvane
 {

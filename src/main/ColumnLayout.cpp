@@ -30,11 +30,8 @@ const char* pageTitle (SidePanelPage page, bool compactStudio)
 int wrappedHeight (const juce::Label& label, int width)
 {
     const auto border = label.getBorderSize();
-    juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText (label.getFont(), label.getText(), 0.0f, 0.0f, float (width - border.getLeftAndRight()),
-                             juce::Justification::left);
-
-    return int (std::ceil (glyphs.getBoundingBox (0, -1, false).getHeight())) + border.getTopAndBottom();
+    return wrappedTextHeight (label.getFont(), label.getText(), width - border.getLeftAndRight())
+           + border.getTopAndBottom();
 }
 } // namespace
 

@@ -190,7 +190,7 @@ void MainComponent::updateCameraAndQuickToggles()
 
 void MainComponent::showStatus (const juce::String& text)
 {
-    if (! meetingSnapshot.active)
+    if (! isMeetingUnderWay())
         diagnosticLog.endSession (diagnosticsSession, DiagnosticLog::EndReason::failed);
 
     lastStatus = text;

@@ -1,10 +1,10 @@
 #include "core/Text.h"
 #include "main/DeviceLists.h"
-#include "main/EngineView.h"
 #include "main/MainComponent.h"
 #include "main/status/AudioTexts.h"
 #include "main/status/MeetingTexts.h"
 #include "main/status/StripStatus.h"
+#include "ui/EngineView.h"
 #include "ui/Palette.h"
 
 namespace corvane

@@ -15,7 +15,6 @@ namespace corvane
 namespace
 {
 constexpr int initialWidth = 1440, initialHeight = 940;
-constexpr int ticksPerSecond = 25;
 
 SettingsStorage chooseStorage (bool selfTest)
 {

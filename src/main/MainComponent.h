@@ -129,6 +129,7 @@ private:
     void restoreMetronomeSettings();
     void saveSettings();
     void saveDeviceSettings();
+    void storeOwnServer();
 
     // ---- Pages.cpp: what the window and its settings column show ----
     void connectPageControls();
@@ -503,6 +504,7 @@ private:
     int osMajorVersion = 0;
 
     // ---- The tick ----
+    static constexpr int ticksPerSecond = 25;
     std::int64_t timerTicks = 0;
     double lastTimerMs = 0.0;
 

@@ -125,8 +125,8 @@ void MainComponent::openLink (const juce::String& link)
     cancelAudioStart();
 
     // The user's own server waits in the settings, for the next meeting that they create.
-    if (! std::exchange (serverFromLink, true))
-        settings.setValue (SettingsKey::server, meeting.serverField.getText());
+    storeOwnServer();
+    serverFromLink = true;
 
     meeting.serverField.setText (invite.server, false);
     meeting.invitationField.setText (invite.server + "/#room=" + invite.room + "&key=" + invite.key);

@@ -1,8 +1,8 @@
 #include "main/MeetingMetrics.h"
 
 #include "core/Json.h"
-#include "main/EngineView.h"
 #include "main/controls/MixerControls.h"
+#include "ui/EngineView.h"
 
 namespace corvane
 {

@@ -113,6 +113,7 @@ void MainComponent::askForLayoutName()
                                juce::MessageBoxIconType::NoIcon, this);
     dialog->addTextEditor (field, {}, utf8 ("Имя"));
     dialog->getTextEditor (field)->setInputRestrictions (WorkspaceLayout::maxNameLength);
+    dialog->getTextEditor (field)->setExplicitFocusOrder (1); // or a button gets the focus when the dialog appears
     dialog->addButton (utf8 ("Сохранить"), confirmed, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton (utf8 ("Отмена"), cancelled, juce::KeyPress (juce::KeyPress::escapeKey));
 
@@ -129,7 +130,6 @@ void MainComponent::askForLayoutName()
 
     // The dialog deletes itself, after the callback.
     dialog->enterModalState (true, juce::ModalCallbackFunction::create (onDismissed), true);
-    dialog->getTextEditor (field)->grabKeyboardFocus();
 }
 
 /** A short list of the application's commands, some under shorter names. */
@@ -159,7 +159,7 @@ void MainComponent::workspaceMenu()
                         [self = SafePointer<MainComponent> (this)] (int commandId)
                         {
                             if (self != nullptr && commandId != 0)
-                                self->commandManager.invokeDirectly (commandId, true);
+                                self->menuItemSelected (commandId, 0);
                         });
 }
 

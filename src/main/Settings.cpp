@@ -5,6 +5,7 @@
 #include "main/SettingsKeys.h"
 #include "meeting/GeneratedName.h"
 #include "meeting/MeetingInvite.h"
+#include "ui/EngineView.h"
 #include "ui/StoredNumber.h"
 #include "ui/processing/ProcessingSettings.h"
 
@@ -62,7 +63,7 @@ void MainComponent::restoreSoundSettings()
     {
         auto& slider = mixer.gainSlider (stage);
         slider.setValue (storedNumber (settings, SettingsKey::gainDb[stage], defaultGainDb[stage]), quietly);
-        controls.gain (stage) = float (juce::Decibels::decibelsToGain (slider.getValue(), MixerControls::minGainDb));
+        setGainDb (controls, stage, slider.getValue());
     }
 
     const auto restoreMute = [this] (juce::ToggleButton& toggle, std::atomic<bool>& muted, const char* key)
@@ -159,9 +160,7 @@ void MainComponent::saveSettings()
     saveDeviceSettings();
 
     for (std::size_t stage = 0; stage < GainStage::count; ++stage)
-        settings.setValue (
-            SettingsKey::gainDb[stage],
-            juce::Decibels::gainToDecibels (double (audioEngine.controls.gain (stage)), MixerControls::minGainDb));
+        settings.setValue (SettingsKey::gainDb[stage], gainDbOf (audioEngine.controls, stage));
 
     const std::pair<const char*, juce::var> values[] {
         { SettingsKey::voiceMuted, mixer.muteVoiceToggle.getToggleState() },
@@ -185,11 +184,16 @@ void MainComponent::saveSettings()
     if (const auto meter = metronome.meterBox.getSelectedId(); meter > 0)
         settings.setValue (SettingsKey::meter, meter);
 
-    if (const auto server = meeting.serverField.getText().trim(); ! serverFromLink && isAllowedServerUrl (server))
-        settings.setValue (SettingsKey::server, server);
-
+    storeOwnServer();
     storeWorkspaceSettings();
     settings.saveIfNeeded();
+}
+
+/** Neither what a link put into the field nor a half-typed address replaces the stored one. */
+void MainComponent::storeOwnServer()
+{
+    if (const auto server = meeting.serverField.getText().trim(); ! serverFromLink && isAllowedServerUrl (server))
+        settings.setValue (SettingsKey::server, server);
 }
 
 /** What a missing device cannot tell, its formats and channels, keeps the stored value for when it is back. */

@@ -1,6 +1,6 @@
-#include "main/EngineView.h"
 #include "main/MainComponent.h"
 #include "main/SettingsKeys.h"
+#include "ui/EngineView.h"
 
 namespace corvane
 {
@@ -11,8 +11,7 @@ void MainComponent::connectSoundControls()
         mixer.gainSlider (stage).onValueChange = [this, stage]
         {
             const auto db = mixer.gainSlider (stage).getValue();
-            audioEngine.controls.gain (stage) =
-                static_cast<float> (juce::Decibels::decibelsToGain (db, MixerControls::minGainDb));
+            setGainDb (audioEngine.controls, stage, db);
             settings.setValue (SettingsKey::gainDb[stage], db);
         };
 

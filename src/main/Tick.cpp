@@ -1,13 +1,11 @@
-#include "main/EngineView.h"
 #include "main/MainComponent.h"
+#include "ui/EngineView.h"
 
 namespace corvane
 {
 
 void MainComponent::timerCallback()
 {
-    constexpr auto ticksPerSecond = 25;
-
     advanceMeters();
     followEngineGains();
     followMeeting();
@@ -57,9 +55,7 @@ void MainComponent::followEngineGains()
 {
     for (std::size_t stage = 0; stage < GainStage::count; ++stage)
         if (auto& slider = mixer.gainSlider (stage); ! slider.isMouseButtonDown (true))
-            slider.setValue (
-                juce::Decibels::gainToDecibels<double> (audioEngine.controls.gain (stage), MixerControls::minGainDb),
-                juce::dontSendNotification);
+            slider.setValue (gainDbOf (audioEngine.controls, stage), juce::dontSendNotification);
 }
 
 void MainComponent::followMeeting()

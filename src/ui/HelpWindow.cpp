@@ -128,7 +128,7 @@ HelpWindow::HelpWindow (juce::LookAndFeel& look, std::function<void()> checkUpda
     setContentOwned (&content, true);
     setResizable (true, false);
     setResizeLimits (640, 420, 2200, 1600);
-    centreWithSize (initialWidth, initialHeight);
+    setFirstSize (initialWidth, initialHeight);
 }
 
 bool HelpWindow::verifyGuide()

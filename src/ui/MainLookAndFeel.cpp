@@ -46,16 +46,9 @@ bool drawWrapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<i
 /** Leaves out the words for which the area has no more lines. JUCE would break the text in the middle of one. */
 juce::String shortenToFit (juce::String text, const juce::Font& font, juce::Rectangle<int> area)
 {
-    const auto fits = [&] (const juce::String& candidate)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addJustifiedText (font, candidate, 0.0f, 0.0f, float (area.getWidth()), juce::Justification::left);
-        return glyphs.getBoundingBox (0, -1, false).getHeight() <= float (area.getHeight()) + 0.5f;
-    };
-
     auto shown = text;
 
-    while (text.containsChar (' ') && ! fits (shown))
+    while (text.containsChar (' ') && wrappedTextHeight (font, shown, area.getWidth()) > area.getHeight())
     {
         text = text.upToLastOccurrenceOf (" ", false, false);
         shown = text + utf8 ("…");
@@ -91,6 +84,13 @@ void makeDefault (juce::LookAndFeel* lookAndFeel)
     juce::Typeface::clearTypefaceCache();
 }
 } // namespace
+
+int wrappedTextHeight (const juce::Font& font, const juce::String& text, int width)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (font, text, 0.0f, 0.0f, float (width), juce::Justification::left);
+    return juce::roundToInt (glyphs.getBoundingBox (0, -1, false).getHeight());
+}
 
 MainLookAndFeel::MainLookAndFeel()
     : LookAndFeel_V4 (baseScheme()),

@@ -31,4 +31,7 @@ private:
     juce::Typeface::Ptr regular, bold;
     juce::WeakReference<juce::LookAndFeel> previousDefault;
 };
+
+/** The height of a text that is broken between its words to this width. */
+int wrappedTextHeight (const juce::Font&, const juce::String& text, int width);
 } // namespace corvane

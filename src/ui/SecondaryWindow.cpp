@@ -22,6 +22,14 @@ SecondaryWindow::~SecondaryWindow()
     setLookAndFeel (nullptr);
 }
 
+void SecondaryWindow::setFirstSize (int width, int height)
+{
+    if (isOnDesktop())
+        centreWithSize (width, height);
+    else
+        setSize (width, height);
+}
+
 void SecondaryWindow::present()
 {
     setVisible (true);

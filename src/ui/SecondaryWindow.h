@@ -23,6 +23,10 @@ public:
 
     void closeButtonPressed() override;
     void visibilityChanged() override;
+
+protected:
+    /** Also centres the window. Unlike `centreWithSize`, it is safe without a display. */
+    void setFirstSize (int width, int height);
 };
 
 /** Gives a window that is on the desktop the program's icon. */

@@ -76,7 +76,7 @@ UpdateWindow::UpdateWindow (juce::LookAndFeel& look, std::shared_ptr<UpdateContr
 
     content.setSize (570, 390);
     setContentNonOwned (&content, true);
-    centreWithSize (getWidth(), getHeight());
+    setFirstSize (getWidth(), getHeight());
 
     timerCallback();
     startTimerHz (4);

@@ -108,6 +108,7 @@ TEST_F (Meetings, ALinkThatWasOnlyOpenedNeverMovesTheUsersOwnMeetings)
     window.restart();
     EXPECT_EQ (window.stored ("server").toStdString(), server.url());
 
+    window.find<juce::TextEditor> (serverField).setText ("half-typ", false);
     window->openLink (link);
     window->openLink (link);
     host();

@@ -232,7 +232,13 @@ TEST_F (WindowTest, TheGalleryWindowHidesAndReportsBothWaysOfClosing)
     window.present();
     waitUntilListed (window, "_NET_CLIENT_LIST", true);
     ASSERT_TRUE (waitUntil ([&] { return window.getPeer()->isFocused(); }));
-    display.xdotool ({ "key", "alt+F4" });
-    EXPECT_TRUE (waitUntil ([&] { return closed == 2; }));
+
+    // The window manager ignores the keys until it too has learnt of the focus.
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            display.xdotool ({ "key", "alt+F4" });
+            return closed > 1;
+        }));
 }
 } // namespace corvane::test

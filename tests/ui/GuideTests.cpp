@@ -61,5 +61,13 @@ TEST_F (GuideWindow, OpensEachTopicAtItsTopAndOffersTheUpdateCheck)
     EXPECT_EQ (findControl (plain, "Проверить обновления"), nullptr);
 }
 
+TEST_F (UiTest, ASecondaryWindowCanBeCheckedWithoutADisplay)
+{
+    HelpWindow window (look);
+
+    EXPECT_EQ (window.getLocalBounds(), juce::Rectangle (900, 680));
+    EXPECT_TRUE (window.verifyGuide());
+}
+
 } // namespace
 } // namespace corvane::test

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "main/controls/ControlSetUp.h"
+#include "ui/EngineView.h"
 #include "ui/Palette.h"
 
 namespace corvane
@@ -28,7 +29,7 @@ void setUpGainSlider (juce::Slider& slider, const char* title, juce::Colour colo
 {
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 65, 24);
-    slider.setRange (MixerControls::minGainDb, MixerControls::maxGainDb, 0.1);
+    slider.setRange (minGainDb, maxGainDb, 0.1);
     slider.setTextValueSuffix (" dB");
     slider.setTitle (utf8 (title));
     slider.setTooltip (utf8 ("0 dB — без дополнительного усиления; до +12 dB для тихого сигнала. "

@@ -32,9 +32,6 @@ struct MixerControls
 {
     MixerControls();
 
-    /** The range of the gain sliders. The lower end is silence. */
-    static constexpr double minGainDb = -60.0, maxGainDb = 12.0;
-
     juce::Slider& gainSlider (std::size_t stage) noexcept;
 
     /** A channel strip's toggle: its mute, or monitoring for the headphones. */

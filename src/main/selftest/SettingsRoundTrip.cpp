@@ -3,6 +3,7 @@
 #include "main/SettingsKeys.h"
 #include "main/selftest/Probes.h"
 #include "platform/AtomicFile.h"
+#include "ui/EngineView.h"
 #include "ui/processing/ProcessingPanel.h"
 
 namespace corvane
@@ -193,7 +194,7 @@ private:
     {
         for (const auto& [stage, written] : writtenGains)
             addTwins (SettingsKey::gainDb[stage],
-                      juce::Decibels::gainToDecibels (double (controls.gain (stage)), MixerControls::minGainDb),
+                      juce::Decibels::gainToDecibels (double (controls.gain (stage)), minGainDb),
                       main.mixer.gainSlider (stage).getValue());
     }
 

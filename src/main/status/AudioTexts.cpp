@@ -1,7 +1,7 @@
 #include "main/status/AudioTexts.h"
 
 #include "core/Text.h"
-#include "main/EngineView.h"
+#include "ui/EngineView.h"
 
 namespace corvane
 {

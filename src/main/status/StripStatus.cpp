@@ -1,7 +1,7 @@
 #include "main/status/StripStatus.h"
 
 #include "core/Text.h"
-#include "main/EngineView.h"
+#include "ui/EngineView.h"
 #include "ui/Palette.h"
 
 namespace corvane

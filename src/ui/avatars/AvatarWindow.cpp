@@ -86,7 +86,7 @@ AvatarWindow::AvatarWindow (juce::LookAndFeel& look, std::function<void (const j
         });
 
     setContentNonOwned (content.get(), true);
-    centreWithSize (getWidth(), getHeight());
+    setFirstSize (getWidth(), getHeight());
 }
 
 AvatarWindow::~AvatarWindow() = default;

@@ -12,7 +12,7 @@ GalleryWindow::GalleryWindow (juce::LookAndFeel& look, GalleryActions actions)
     setContentNonOwned (&gallery, false);
     setResizable (true, false);
     setResizeLimits (680, 480, 3840, 2160);
-    centreWithSize (1000, 680);
+    setFirstSize (1000, 680);
 }
 
 void GalleryWindow::update (const MeetingSession::Snapshot& snapshot, const GalleryView::Self& self)

@@ -15,7 +15,7 @@ PluginWindow::PluginWindow (juce::LookAndFeel& look, AudioEngine& engine, juce::
     setContentOwned (new Content (engine, settings, std::move (scanOptions)), true);
     setResizable (true, false);
     setResizeLimits (Content::minWidth, Content::minHeight, maxWidth, maxHeight);
-    centreWithSize (Content::minWidth, Content::minHeight);
+    setFirstSize (Content::minWidth, Content::minHeight);
 }
 
 PluginWindow::~PluginWindow() = default;

@@ -64,7 +64,7 @@ void GainSection::connect()
 
     gain.onValueChange = [this]
     {
-        controls.gain (shown.stage) = (float) juce::Decibels::decibelsToGain (gain.getValue(), silentGainDb);
+        setGainDb (controls, shown.stage, gain.getValue());
         settings.setValue (gainSettingsKeys[shown.stage], gain.getValue());
     };
 

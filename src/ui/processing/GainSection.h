@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/EngineView.h"
 #include "ui/processing/ProcessingSection.h"
 
 #include <functional>
@@ -38,7 +39,7 @@ private:
     ProcessingLabel caption, status, help;
     ProcessingLabel targetCaption { "Целевой пик · запас до 0 dBFS" };
     juce::ComboBox modeBox;
-    ProcessingSlider gain { "Усиление выбранного источника", silentGainDb, 12.0, 0.1, " dB" };
+    ProcessingSlider gain { "Усиление выбранного источника", minGainDb, maxGainDb, 0.1, " dB" };
     ProcessingSlider target { "Целевой пик автогейна", AutoGainSettings::minTargetDb, AutoGainSettings::maxTargetDb,
                               0.5, " dBFS" };
     juce::TextButton calibrateButton;

@@ -1,9 +1,8 @@
 #include "ui/processing/ProcessingReadout.h"
 
-#include "audio/AudioEngine.h"
 #include "core/Text.h"
+#include "ui/EngineView.h"
 #include "ui/Palette.h"
-#include "ui/processing/ProcessingSettings.h"
 
 namespace corvane
 {
@@ -19,12 +18,9 @@ juce::String decibelText (float gain, float floorDb = -100.0f)
 bool hasInput (const AudioEngine& engine, std::size_t stage)
 {
     if (stage == GainStage::voice)
-        return engine.separateMicrophone() ? ! engine.microphoneFailed() : engine.voiceChannelIndex() >= 0;
+        return isVoiceAvailable (engine);
 
-    if (stage == GainStage::instrument)
-        return engine.captureEnabled() ? engine.captureRunning() : engine.instrumentChannelIndex() >= 0;
-
-    return true;
+    return stage != GainStage::instrument || isInstrumentAvailable (engine);
 }
 } // namespace
 
@@ -45,10 +41,7 @@ int GainTrend::update (double gainDb, double nowMs)
 ProcessingReadout ProcessingReadout::take (AudioEngine& engine, std::size_t stage)
 {
     const auto& m = engine.meters;
-    const std::array before { &m.voiceInputLevel, &m.instrumentInputLevel, &m.outputPreGainLevel, &m.synthInputLevel,
-                              &m.clickInputLevel };
-    const std::array after { &m.voiceLevel, &m.instrumentLevel, &m.outputLevel, &m.synthLevel, &m.clickLevel };
-    const auto* gate = gateOf (engine.controls, stage);
+    const StageTaps taps (engine, stage);
     const bool voice = stage == GainStage::voice;
 
     return { .stage = stage,
@@ -59,10 +52,10 @@ ProcessingReadout ProcessingReadout::take (AudioEngine& engine, std::size_t stag
              .mode = engine.controls.autoGain[stage].mode,
              .phase = m.autoGainPhase[stage],
              .secondsLeft = m.autoGainSecondsLeft[stage],
-             .gainDb = juce::Decibels::gainToDecibels<double> (engine.controls.gain (stage), silentGainDb),
-             .levelBefore = *before[stage],
-             .levelAfter = *after[stage],
-             .gate = gate != nullptr ? gate->load().sanitised() : GateSettings(),
+             .gainDb = gainDbOf (engine.controls, stage),
+             .levelBefore = *taps.levelBefore,
+             .levelAfter = *taps.levelAfter,
+             .gate = taps.gate != nullptr ? taps.gate->load().sanitised() : GateSettings(),
              .gateGain = voice ? m.voiceGateGain : m.instrumentGateGain,
              .adaptiveThresholdDb = voice ? m.voiceGateThresholdDb : m.instrumentGateThresholdDb,
              .noiseFloorDb = voice ? m.voiceGateFloorDb : m.instrumentGateFloorDb };

@@ -9,9 +9,6 @@ namespace corvane
 {
 class AudioEngine;
 
-/** The bottom of every gain slider, which stands for silence. */
-inline constexpr double silentGainDb = -60.0;
-
 /** Tells which way an automatic gain last moved, for long enough to be read. */
 class GainTrend
 {

@@ -1,4 +1,4 @@
-#include "main/EngineView.h"
+#include "ui/EngineView.h"
 
 #include "audio/capture/CaptureSource.h"
 
@@ -32,6 +32,16 @@ StageTaps::StageTaps (AudioEngine& engine, std::size_t stage)
         gate = isVoice ? &controls.voiceGate : &controls.instrumentGate;
         gateGain = isVoice ? &meters.voiceGateGain : &meters.instrumentGateGain;
     }
+}
+
+double gainDbOf (AudioControls& controls, std::size_t stage)
+{
+    return juce::Decibels::gainToDecibels<double> (controls.gain (stage), minGainDb);
+}
+
+void setGainDb (AudioControls& controls, std::size_t stage, double gainDb)
+{
+    controls.gain (stage) = static_cast<float> (juce::Decibels::decibelsToGain (gainDb, minGainDb));
 }
 
 bool isCaptureSource (const juce::String& sourceId)

@@ -19,6 +19,13 @@ struct StageTaps
     const std::atomic<float>* gateGain = nullptr;
 };
 
+/** The range of every gain slider. The bottom stands for silence. */
+inline constexpr double minGainDb = -60.0, maxGainDb = 12.0;
+
+/** The gain of a `GainStage` as the sliders and the settings file have it. */
+double gainDbOf (AudioControls&, std::size_t stage);
+void setGainDb (AudioControls&, std::size_t stage, double gainDb);
+
 /** True for an application's sound or the whole computer's; false for the sound card and for capture turned off. */
 bool isCaptureSource (const juce::String& sourceId);
 
