@@ -67,15 +67,16 @@ TEST (Lesson, TwoProgramsMeetPlayTogetherAndPart)
     const auto emptyGallery = pixelAt (teacher, ownTileInCorner);
     const auto seesSomebody = [&] (const Person& person) { return pixelAt (person, ownTileInCorner) != emptyGallery; };
 
+    juce::String invitation;
     teacher.click (Spot::createMeeting);
     ASSERT_TRUE (waitUntil (
         [&]
         {
             teacher.click (copyInvitation);
-            return teacher.clipboard().startsWith (juce::String (server.url()) + "/#room=");
+            invitation = teacher.clipboard();
+            return invitation.startsWith (juce::String (server.url()) + "/#room=");
         }));
 
-    const auto invitation = teacher.clipboard();
     const auto studentJoins = [&]
     {
         runProgram (student.command (builtProgram ("Corvane"), { invitation.toStdString() }));

@@ -200,7 +200,8 @@ void Person::type (const juce::String& text) const
 
 juce::String Person::clipboard() const
 {
-    const auto result = runProgram ({ .program = "xclip", .arguments = { "-out", "-selection", "clipboard" } });
+    // A request that Xlib has read ahead is answered only after the next event, so waiting longer would not help.
+    const auto result = runProgram ({ .program = "xclip", .arguments = { "-out", "-selection", "clipboard" } }, 5s);
     return result.exitCode == 0 ? result.output : juce::String();
 }
 
