@@ -28,13 +28,16 @@ void MainComponent::toggleAudio()
                 ? "Местный звук приостановлен. Встреча и видео продолжаются; выберите устройства и включите звук снова."
                 : "Звук остановлен. Можно изменить устройства и каналы."));
     }
-    else if (meetingSnapshot.active)
-    {
-        prepareMeetingAudio ({});
-    }
     else
     {
-        startAudio ({});
+        // A sound server comes back unannounced, and choosing the same device again is no change to its box.
+        if (audioEngine.sampleRates().isEmpty())
+            refreshDeviceFormats();
+
+        if (meetingSnapshot.active)
+            prepareMeetingAudio ({});
+        else
+            startAudio ({});
     }
 
     updateControls();
