@@ -61,7 +61,6 @@ public:
     /** Does nothing outside overlay mode or while editing. */
     void setOverlayOpen (bool);
 
-    bool isWide() const noexcept { return wide; }
     bool isEditing() const noexcept { return editing; }
     bool isOverlayMode() const noexcept { return overlayMode; }
     bool isOverlayOpen() const noexcept { return overlayOpen; }
