@@ -1,4 +1,5 @@
 #include "main/MainComponent.h"
+#include "platform/WindowEvents.h"
 #include "ui/EngineView.h"
 
 namespace corvane
@@ -33,6 +34,7 @@ void MainComponent::timerCallback()
     updateControls();
     refreshPartnerKeys();
     repaintWhatMoved();
+    platform::pickUpStrandedWindowEvents();
 }
 
 void MainComponent::advanceMeters()
