@@ -55,6 +55,9 @@ void LayoutSelfTest::checkCaptureSelection()
     const bool monitored = main.mixer.monitorToggle.getToggleState();
     const bool synthMuted = main.mixer.muteSynthToggle.getToggleState();
 
+    // The window does not wait for a slow sound server, and offers nothing to capture until its first answer.
+    main.collectCaptureSources (std::chrono::seconds (15));
+
     chooseStoredCapture ("corvane:system");
     expect (box.getText().contains (utf8 ("Весь звук компьютера")));
     main.showSidePanel (SidePanelPage::devices);
