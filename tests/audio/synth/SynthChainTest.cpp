@@ -128,8 +128,14 @@ TEST_P (Chain, AFaultyPluginMutesItsOwnSourceAlone)
         const auto output = run (8, steady (1.0f));
         EXPECT_TRUE (std::ranges::all_of (output[voice], [] (float sample) { return std::isfinite (sample); }));
 
-        // A plug-in announces a new latency from its own message thread, some time later.
-        EXPECT_TRUE (test::waitUntil ([this] { return test::peak (run (1, steady (1.0f))[voice]) == 0.0f; }));
+        // A plug-in announces a new latency from its own message thread, some time later. Silence alone does not
+        // show the fault: a host that has found one stops returning blocks before its supervisor has reported it.
+        EXPECT_TRUE (test::waitUntil (
+            [this]
+            {
+                run (1, steady (1.0f));
+                return chain.latencyFault[voice] || chain.slot (voice).failure() != PluginFailure::none;
+            }));
 
         // The block that meets the failure is muted; the next one tells its kind.
         run (1, steady (1.0f));
