@@ -31,21 +31,43 @@ void keepOnDisplay (juce::Component& window, juce::Rectangle<int> outline, juce:
         window.setBounds (frame.subtractedFrom (outline.constrainedWithin (display->userArea)));
 }
 
-/** Goes by the bounds that were asked for. Those that the window reports lag behind while it is being framed,
-    and asking for them again would leave it at its smallest size. */
-void keepOnDisplayOnceFramed (juce::Component::SafePointer<juce::DocumentWindow> window, juce::Rectangle<int> asked,
-                              int checksLeft)
+/** Keeps a window on a display once its frame is known. Goes by the bounds that were asked for: those that the
+    window reports lag behind while it is being framed, and asking for them again would leave it at its smallest
+    size. Ends with the window, so that nothing is left waiting when the program quits. */
+class FrameWatch final : private juce::Timer, private juce::ComponentListener
 {
-    if (window == nullptr || window->isFullScreen() || checksLeft == 0)
-        return;
+public:
+    static void start (juce::DocumentWindow& window) { new FrameWatch (window); }
 
-    // The frame takes the corner that was asked for.
-    if (const auto frame = frameOf (*window))
-        keepOnDisplay (*window, frame->addedTo (asked).withPosition (asked.getPosition()), *frame);
-    else
-        juce::Timer::callAfterDelay (frameCheckIntervalMs,
-                                     [=] { keepOnDisplayOnceFramed (window, asked, checksLeft - 1); });
-}
+private:
+    explicit FrameWatch (juce::DocumentWindow& watched) : window (watched), asked (watched.getBounds())
+    {
+        window.addComponentListener (this);
+        startTimer (frameCheckIntervalMs);
+    }
+
+    ~FrameWatch() override { window.removeComponentListener (this); }
+
+    void timerCallback() override
+    {
+        const auto frame = frameOf (window);
+
+        if (! frame && ! window.isFullScreen() && --checksLeft > 0)
+            return;
+
+        // The frame takes the corner that was asked for.
+        if (frame && ! window.isFullScreen())
+            keepOnDisplay (window, frame->addedTo (asked).withPosition (asked.getPosition()), *frame);
+
+        delete this;
+    }
+
+    void componentBeingDeleted (juce::Component&) override { delete this; }
+
+    juce::DocumentWindow& window;
+    const juce::Rectangle<int> asked;
+    int checksLeft = maxFrameChecks;
+};
 } // namespace
 
 void restoreWindowPlacement (juce::DocumentWindow& window, const juce::String& state)
@@ -64,7 +86,7 @@ void restoreWindowPlacement (juce::DocumentWindow& window, const juce::String& s
     keepOnDisplay (window, frame.addedTo (window.getBounds()), frame);
 
     if (! knownFrame)
-        keepOnDisplayOnceFramed (&window, window.getBounds(), maxFrameChecks);
+        FrameWatch::start (window);
 }
 
 } // namespace corvane
