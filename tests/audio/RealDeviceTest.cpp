@@ -9,6 +9,13 @@
 
 #include <csignal>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define CORVANE_HAS_LEAK_CHECK 1
+#endif
+#endif
+
 namespace corvane::test
 {
 namespace
@@ -180,7 +187,14 @@ TEST_F (RealDevice, OffersOnlyTheRatesThatInputAndOutputShare)
         .appendText (R"(pcm.fixed { type a52; rate 48000; slavepcm "null"; hint { show on; description "Fixed" } })");
     ASSERT_TRUE (waitUntil ([&] { return engine.pollStatus().changed; }));
 
-    ASSERT_EQ (engine.selectDevice (alsa, server.inputName ("line"), "Fixed"), "");
+    {
+#ifdef CORVANE_HAS_LEAK_CHECK
+        // ALSA's a52 plug-in loses a block on every open, and is unloaded before it could be named in a report.
+        const __lsan::ScopedDisabler a52Leaks;
+#endif
+        ASSERT_EQ (engine.selectDevice (alsa, server.inputName ("line"), "Fixed"), "");
+    }
+
     EXPECT_EQ (engine.sampleRates(), juce::Array { 48000.0 });
 }
 
