@@ -137,14 +137,15 @@ bool CapturedInstrument::capturesSomething() const
 
 juce::String CapturedInstrument::refusal() const
 {
+    // With a sound server, an identifier that names no running application is one that has gone; `prepare` says so.
+    if (SystemAudioCapture::supported())
+        return {};
+
     const bool wholeSystem = captureId == systemCaptureId;
 
     if (! wholeSystem && ! parseApplicationId (captureId.toStdString()))
         return utf8 ("Выбранный источник звука недоступен на этой платформе. "
                      "Выберите источник явно; автоматической подмены нет.");
-
-    if (SystemAudioCapture::supported())
-        return {};
 
     return (wholeSystem ? utf8 ("Для системного звука") : utf8 ("Для захвата программы"))
            + utf8 (" нужен работающий звуковой сервер PulseAudio или PipeWire. Выберите звуковую карту явно.");

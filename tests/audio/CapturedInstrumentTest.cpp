@@ -51,6 +51,25 @@ TEST_F (Captured, WithoutASoundServerTheReasonIsGivenAndTheCardDoesNotStandIn)
     EXPECT_FALSE (engine.captureFailed());
 }
 
+TEST_F (Captured, WithASoundServerAnIdentifierOfNoRunningApplicationIsOneThatHasGone)
+{
+    const SoundServer server;
+
+    for (const auto* id : { "corvane:winapp:12:", "corvane:winapp:4294967295:5", "corvane:elsewhere" })
+    {
+        engine.stop();
+        EXPECT_EQ (engine.selectCaptureSource (id), "") << id;
+
+        ASSERT_EQ (start(), "");
+        EXPECT_EQ (engine.captureMessage().toStdString(),
+                   "Не удалось подготовить выбранный звук: Selected audio application closed or restarted. "
+                   "Open it and select it again. (0x80070490)")
+            << id;
+        EXPECT_TRUE (engine.captureFailed());
+        expectTheVoiceAlone();
+    }
+}
+
 TEST_F (Captured, FollowsTheCardsFormatAndNeverHoldsUpTheBlock)
 {
     const SoundServer server;

@@ -85,6 +85,9 @@ struct SystemAudioCapture::Impl final : PlaybackMonitor::Listener
         if (const auto outcome = connection->connect (serverTimeLimit); outcome != Outcome::ok)
             return outcome == Outcome::timedOut ? activationTimedOut : noServer;
 
+        if (const auto check = application ? checkSelection (*application) : Result {}; check.failed())
+            return check;
+
         target = std::move (application);
 
         if (targetHasExited())
@@ -213,9 +216,7 @@ std::vector<CaptureApplication> SystemAudioCapture::applications()
 Result SystemAudioCapture::prepareApplication (const CaptureApplication& application)
 {
     stop();
-
-    const auto check = checkSelection (application);
-    return check.failed() ? check : impl->prepare (application);
+    return impl->prepare (application);
 }
 
 Result SystemAudioCapture::prepareSystem()

@@ -229,6 +229,8 @@ TEST_F (Capture, EndsWhenTheServerDies)
     EXPECT_TRUE (waitUntil ([&] { return ! capture.running() && ! capture.alive(); }));
     EXPECT_FALSE (SystemAudioCapture::supported());
     EXPECT_EQ (capture.prepareSystem().category, Category::unsupported);
+    EXPECT_EQ (capture.prepareApplication (identifyProcess ((std::uint32_t)::getpid())).category, Category::unsupported)
+        << "without a server, what is chosen does not matter yet";
 }
 
 TEST_F (Capture, GivesUpOnAServerThatHangs)
