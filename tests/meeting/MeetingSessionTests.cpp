@@ -141,6 +141,23 @@ TEST_F (ScriptedMeeting, TheHostAndWhoeverEndsItForAllEndTheMeetingAndOthersLeav
     EXPECT_EQ (server.requests ("end").size() + server.requests ("leave").size(), std::size (cases));
 }
 
+TEST_F (ScriptedMeeting, NoMeetingBeginsWhileTheLastOneIsSayingGoodbye)
+{
+    server.script ("leave", { .hangs = true });
+    ASSERT_TRUE (join());
+    ASSERT_TRUE (guest.reaches (&Snapshot::live));
+
+    guest.session.leave (false);
+    ASSERT_TRUE (hasRequested ("leave"));
+    EXPECT_TRUE (guest.snapshot().active);
+    EXPECT_FALSE (join());
+    EXPECT_FALSE (guest.session.host (server.url(), false, "Anna", "teacher", 2));
+
+    // The farewell gives up at its deadline.
+    ASSERT_TRUE (guest.ends());
+    EXPECT_TRUE (join());
+}
+
 TEST (MeetingCommands, AtMostThirtyTwoWaitForTheTickAndNoneOnceTheMeetingStops)
 {
     MeetingAudioBridge bridge;
