@@ -1,6 +1,7 @@
 #include "core/Json.h"
 #include "core/Text.h"
 #include "meeting/MeetingRig.h"
+#include "meeting/MeetingSessionImpl.h"
 #include "meeting/ScriptedServer.h"
 
 #include <gmock/gmock.h>
@@ -107,6 +108,71 @@ TEST_F (ScriptedMeeting, LeavingCancelsAHeldPollWithoutCallingItAnError)
     EXPECT_EQ (last.lastError, "");
     EXPECT_EQ (last.httpRequests, 1u);
     EXPECT_FALSE (last.live);
+}
+
+TEST_F (ScriptedMeeting, TheHostAndWhoeverEndsItForAllEndTheMeetingAndOthersLeaveIt)
+{
+    const auto end =
+        toJson (makeJsonObject ({ { "room", ScriptedServer::id ('r') }, { "host", ScriptedServer::id ('s') } }));
+    const auto leave = toJson (makeJsonObject ({ { "room", ScriptedServer::id ('r') },
+                                                 { "participant", ScriptedServer::id ('m') },
+                                                 { "token", ScriptedServer::id ('t') } }));
+    const struct
+    {
+        bool asHost, endForAll;
+        const char* farewell;
+        juce::String body;
+    } cases[] = { { true, false, "end", end }, { false, true, "end", end }, { false, false, "leave", leave } };
+
+    for (const auto& [asHost, endForAll, farewell, body] : cases)
+    {
+        SCOPED_TRACE (std::string (asHost ? "host" : "guest") + (endForAll ? " ending it for all" : " leaving"));
+        const auto before = server.requests (farewell).size();
+        ASSERT_TRUE (asHost ? guest.session.host (server.url(), false, "Anna", "teacher", 1) : join());
+        ASSERT_TRUE (guest.reaches (&Snapshot::live));
+
+        EXPECT_TRUE (guest.session.leave (endForAll));
+        ASSERT_TRUE (guest.ends());
+        const auto sent = server.requests (farewell);
+        ASSERT_EQ (sent.size(), before + 1);
+        EXPECT_EQ (toJson (sent.back()), body);
+    }
+
+    EXPECT_EQ (server.requests ("end").size() + server.requests ("leave").size(), std::size (cases));
+}
+
+TEST_F (ScriptedMeeting, NoMeetingBeginsWhileTheLastOneIsSayingGoodbye)
+{
+    server.script ("leave", { .hangs = true });
+    ASSERT_TRUE (join());
+    ASSERT_TRUE (guest.reaches (&Snapshot::live));
+
+    guest.session.leave (false);
+    ASSERT_TRUE (hasRequested ("leave"));
+    EXPECT_TRUE (guest.snapshot().active);
+    EXPECT_FALSE (join());
+    EXPECT_FALSE (guest.session.host (server.url(), false, "Anna", "teacher", 2));
+
+    // The farewell gives up at its deadline.
+    ASSERT_TRUE (guest.ends());
+    EXPECT_TRUE (join());
+}
+
+TEST (MeetingCommands, AtMostThirtyTwoWaitForTheTickAndNoneOnceTheMeetingStops)
+{
+    MeetingAudioBridge bridge;
+    MeetingSession::Impl impl (bridge);
+    const auto command = makeJsonObject ({ { "type", "mute" }, { "peer", "x" }, { "muted", true } });
+
+    for (int i = 0; i < 32; ++i)
+        ASSERT_TRUE (impl.queueCommand (command));
+
+    EXPECT_FALSE (impl.queueCommand (command));
+    EXPECT_EQ (impl.takeCommands().size(), 32u);
+    EXPECT_TRUE (impl.queueCommand (command));
+
+    impl.stop (false);
+    EXPECT_FALSE (impl.queueCommand (command));
 }
 
 TEST_F (ScriptedMeeting, LeavingCancelsTheAdmission)

@@ -86,6 +86,27 @@ TEST_F (NackRequesterTest, DoesNotAskForWhatWasRecoveredOrIsNoLongerNeeded)
     EXPECT_THAT (requestsAfter (80), ElementsAre (4, 6));
 }
 
+TEST_F (NackRequesterTest, ForgetsRecoveredPacketsTenThousandNumbersBack)
+{
+    receive ({ 1 });
+
+    for (const uint16_t recovered : { 3, 4, 10004 })
+        requester.OnReceivedPacket (recovered, /* key frame */ false, /* recovered */ true);
+
+    receive ({ 6 });
+    EXPECT_THAT (requestsAfter (80), ElementsAre (2, 3, 5));
+}
+
+TEST_F (NackRequesterTest, AJumpOfHalfTheRangeIsAheadOnlyTowardsTheLargerNumber)
+{
+    receive ({ 0, 32768 });
+    EXPECT_EQ (keyFrameRequests, 1) << "32767 missing packets are too many to ask for";
+
+    receive ({ 0 });
+    EXPECT_EQ (keyFrameRequests, 1);
+    EXPECT_THAT (requestsAfter (80), IsEmpty());
+}
+
 TEST_F (NackRequesterTest, GivesUpAfterAHundredRequestsOrAThousandMissingPackets)
 {
     receive ({ 1, 3 });
