@@ -155,6 +155,20 @@ TEST_F (Negotiation, AHostileDescriptionFailsItsSenderAndNothingElse)
     EXPECT_TRUE (shows (unreadable));
 }
 
+TEST_F (Negotiation, AnOfferThatCrossesOursFailsItsSender)
+{
+    enter();
+    const auto offer = obtainOffer();
+    server.sendEvent ("peer-joined", other);
+    ASSERT_TRUE (waitUntil ([&] { return ! sent ("offer", other).isEmpty(); }));
+
+    // Nothing is rolled back: of two offers that cross, neither can be answered.
+    sendDescription ("offer", offer);
+    EXPECT_TRUE (shows (unacceptable));
+    EXPECT_EQ (member.snapshot().lastError, "WebRTC peer: " + utf8 (unacceptable));
+    EXPECT_TRUE (sent ("answer", other).isEmpty());
+}
+
 TEST_F (Negotiation, AParticipantWhoseHandshakeFailedCanBeDismissed)
 {
     // The session is put through to itself, under two names, and is lied to about the certificate.
