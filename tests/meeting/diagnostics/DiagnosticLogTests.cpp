@@ -310,6 +310,42 @@ TEST_F (DiagnosticLogTest, TouchesOnlyFilesThatItNamedItself)
     EXPECT_FALSE (recent.exists());
 }
 
+TEST_F (DiagnosticLogTest, PrunesOnlyNamesThatMatchASessionWhole)
+{
+    const auto id = [] (char digit, int digits = 32)
+    { return juce::String (std::string ((std::size_t) digits, digit)); };
+    const auto stale = [&] (const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("x");
+        file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (99));
+        return file;
+    };
+
+    std::vector<juce::File> foreign;
+
+    for (const auto& name :
+         { "session-" + id ('1', 31) + ".zip", "session-" + id ('2', 33) + ".zip", "session-" + id ('A') + ".zip",
+           "session-" + id ('g') + ".zip", "Session-" + id ('3') + ".zip", "my session-" + id ('4') + ".zip",
+           "session-" + id ('5') + " (keep).zip", "session-" + id ('6') + ".zip.bak",
+           "session-" + id ('7') + ".jsonl.zip", "session-" + id ('8') + ".json",
+           "session-" + id ('9') + "-" + id ('9') + ".zip", "kept/session-" + id ('0') + ".zip" })
+        foreign.push_back (stale (folder.getChildFile (name)));
+
+    const auto ours = { stale (folder.getChildFile ("session-" + id ('c') + ".ZIP")),
+                        stale (folder.getChildFile ("session-" + id ('d') + ".Jsonl")) };
+
+    const auto latest = finish (begin());
+
+    for (const auto& file : foreign)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFileName();
+
+    for (const auto& file : ours)
+        EXPECT_FALSE (file.exists()) << file.getFileName();
+
+    EXPECT_EQ (log->sessions(), juce::Array<juce::File> (latest));
+}
+
 TEST_F (DiagnosticLogTest, PrunesTheOldestWhileTheFolderExceedsOneGibibyte)
 {
     std::vector<juce::File> files;
