@@ -227,6 +227,24 @@ TEST_F (DiagnosticLogTest, HasAMarkerOnDiskWhenTheProcessIsKilled)
     EXPECT_EQ (manifest(), R"({"schema":1,"rows":2,"complete":false,"damaged":false,"truncated":false})");
 }
 
+TEST_F (DiagnosticLogTest, JudgesALongFileByItsLastWholeLines)
+{
+    // An end record padded to fill the whole 16 KiB that are read from the end of a file.
+    const std::string end =
+        R"({"schema": 1, "type": "end", "sequence": 9, "tUs": 5000000, "fields": {"reason": "ended"})";
+    const auto padded = end + std::string (16384 - end.size() - 2, ' ') + "}\n";
+    ASSERT_EQ (padded.size(), 16384u);
+
+    const auto exact = store ('e', ".jsonl", 0, padded), longer = store ('f', ".jsonl", 0, "\n" + padded);
+
+    const auto info = log->describeSession (exact);
+    EXPECT_EQ (std::tuple (info.durationUs, info.complete), std::tuple (5'000'000, true));
+
+    // One byte more, and the same line may be the end of a longer one that began before what was read.
+    const auto cut = log->describeSession (longer);
+    EXPECT_EQ (std::tuple (cut.durationUs, cut.complete), std::tuple (0, false));
+}
+
 TEST_F (DiagnosticLogTest, ExportsWhatCanBeReadOfADamagedFileFilteredOnceMore)
 {
     const auto line = [] (const juce::String& type, const juce::String& fields)
