@@ -121,7 +121,7 @@ private:
     // PartnerLink
     State state() const override;
     bool isOpen (Channel) const override;
-    std::uint64_t bufferedBytes (Channel) const override;
+    std::optional<std::uint64_t> bufferedBytes (Channel) const override;
     bool transmit (Channel, const Envelope&) override;
     void setMuted (bool) override;
     void setRemoteCameraOn (bool) override;
