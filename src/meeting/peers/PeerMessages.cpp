@@ -71,10 +71,16 @@ void Peer::serviceCamera (bool cameraOn)
 {
     const auto canShowIt = partner.profile.videoCapable;
 
-    if (canShowIt && attachCamera() && partner.isVideoAgreed() && ! videoRenegotiated)
-        videoRenegotiated = renegotiateForVideo();
+    if (canShowIt)
+        attachCamera();
 
     setCameraActive (cameraOn && canShowIt);
+}
+
+void Peer::renegotiateOnceVideoIsAgreed()
+{
+    if (partner.profile.videoCapable && partner.isVideoAgreed() && ! videoRenegotiated)
+        videoRenegotiated = renegotiateForVideo();
 }
 
 void Peer::requestStats()
