@@ -22,6 +22,7 @@ juce::var summaryRecord (const Partner& partner, const MeetingSession::AudioRece
     const auto& link = partner.link;
     const auto& notes = partner.notes;
     const auto rttMs = link.state().rttMs;
+    const auto controlBacklog = link.bufferedBytes (Channel::control);
 
     return makeJsonObject (
         { { "rttMs", onlyIf (rttMs > 0.0, rttMs) },
@@ -38,9 +39,8 @@ juce::var summaryRecord (const Partner& partner, const MeetingSession::AudioRece
           { "midiRejectedSequence", (juce::int64) notes.notesStale },
           { "midiExpired", notes.isExpired (nowUs) },
           { "midiAgeMs", ageMs (notes.lastNotesArrivalUs, nowUs) },
-          { "bufferedBytes",
-            onlyIf (link.isOpen (Channel::control), (juce::int64) link.bufferedBytes (Channel::control)) },
-          { "midiBufferedBytes", (juce::int64) link.bufferedBytes (Channel::live) } });
+          { "bufferedBytes", onlyIf (controlBacklog.has_value(), (juce::int64) controlBacklog.value_or (0)) },
+          { "midiBufferedBytes", (juce::int64) link.bufferedBytes (Channel::live).value_or (0) } });
 }
 
 juce::var transportRecord (const juce::var& transport)

@@ -50,7 +50,7 @@ MeetingSession::Participant describePartner (const Partner& partner, const Roste
     entry.videoCapable = profile.videoCapable;
     entry.cameraOn = link.cameraOn;
     entry.liveReady = partner.profileReceived && partner.link.isOpen (Channel::live);
-    entry.liveBufferedBytes = partner.link.bufferedBytes (Channel::live);
+    entry.liveBufferedBytes = partner.link.bufferedBytes (Channel::live).value_or (0);
     entry.sounding = isSounding (link.audioLevel, link.lastAudioUs, nowUs)
                      || isSounding (partner.notes.remoteLevel, partner.notes.lastNotesArrivalUs, nowUs);
 

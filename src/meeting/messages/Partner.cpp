@@ -27,7 +27,7 @@ bool Partner::send (const Envelope& envelope, Channel channel)
     const auto maxBacklogBytes = channel == Channel::live ? maxLiveBacklogBytes : maxControlBacklogBytes;
 
     return ! envelope.bytes.isEmpty() && link.state().usable && bridge.isLive() && link.isOpen (channel)
-           && link.bufferedBytes (channel) <= maxBacklogBytes && link.transmit (channel, envelope);
+           && link.bufferedBytes (channel).value_or (0) <= maxBacklogBytes && link.transmit (channel, envelope);
 }
 
 Envelope Partner::wrap (const juce::var& message, Channel channel) const

@@ -4,6 +4,7 @@
 #include "meeting/messages/Envelope.h"
 
 #include <memory>
+#include <optional>
 
 namespace corvane
 {
@@ -36,7 +37,8 @@ public:
 
     virtual State state() const = 0;
     virtual bool isOpen (Channel) const = 0;
-    virtual std::uint64_t bufferedBytes (Channel) const = 0;
+    /** Nothing while the channel does not exist. */
+    virtual std::optional<std::uint64_t> bufferedBytes (Channel) const = 0;
 
     /** Only for an open channel. False when it refused the message. */
     virtual bool transmit (Channel, const Envelope&) = 0;

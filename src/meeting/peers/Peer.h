@@ -57,8 +57,11 @@ public:
     /** For every service tick: it takes effect only once the camera has been negotiated. */
     void setCameraActive (bool active);
 
-    /** For every service tick: attaches, negotiates and switches the camera, as far as the profile allows. */
+    /** For every service tick: attaches and switches the camera, as far as the profile allows. */
     void serviceCamera (bool cameraOn);
+
+    /** For every service tick, once "video-ready" may have gone out: the one offer that carries both cameras. */
+    void renegotiateOnceVideoIsAgreed();
 
     /** The figures arrive later, in `status` and in the diagnostics. */
     void requestStats();
@@ -121,7 +124,7 @@ private:
     // PartnerLink
     State state() const override;
     bool isOpen (Channel) const override;
-    std::uint64_t bufferedBytes (Channel) const override;
+    std::optional<std::uint64_t> bufferedBytes (Channel) const override;
     bool transmit (Channel, const Envelope&) override;
     void setMuted (bool) override;
     void setRemoteCameraOn (bool) override;

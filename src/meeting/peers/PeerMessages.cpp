@@ -45,9 +45,12 @@ bool Peer::isOpen (Channel channel) const
     return dataChannel (channel) != nullptr && dataChannel (channel)->state() == webrtc::DataChannelInterface::kOpen;
 }
 
-std::uint64_t Peer::bufferedBytes (Channel channel) const
+std::optional<std::uint64_t> Peer::bufferedBytes (Channel channel) const
 {
-    return dataChannel (channel) != nullptr ? dataChannel (channel)->buffered_amount() : 0;
+    if (dataChannel (channel) == nullptr)
+        return {};
+
+    return dataChannel (channel)->buffered_amount();
 }
 
 bool Peer::transmit (Channel channel, const Envelope& envelope)
@@ -68,10 +71,16 @@ void Peer::serviceCamera (bool cameraOn)
 {
     const auto canShowIt = partner.profile.videoCapable;
 
-    if (canShowIt && attachCamera() && partner.isVideoAgreed() && ! videoRenegotiated)
-        videoRenegotiated = renegotiateForVideo();
+    if (canShowIt)
+        attachCamera();
 
     setCameraActive (cameraOn && canShowIt);
+}
+
+void Peer::renegotiateOnceVideoIsAgreed()
+{
+    if (partner.profile.videoCapable && partner.isVideoAgreed() && ! videoRenegotiated)
+        videoRenegotiated = renegotiateForVideo();
 }
 
 void Peer::requestStats()

@@ -165,6 +165,12 @@ void Runtime::service()
     }
 
     ensemble.service (impl.takeCommands(), local, nowUs);
+
+    // In the same tick as our "video-ready", so that the offer waits for nothing but the other side's.
+    for (const auto& [id, peer] : peers)
+        if (peer->isUsable())
+            peer->renegotiateOnceVideoIsAgreed();
+
     publish();
 }
 

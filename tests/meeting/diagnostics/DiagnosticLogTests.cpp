@@ -227,6 +227,24 @@ TEST_F (DiagnosticLogTest, HasAMarkerOnDiskWhenTheProcessIsKilled)
     EXPECT_EQ (manifest(), R"({"schema":1,"rows":2,"complete":false,"damaged":false,"truncated":false})");
 }
 
+TEST_F (DiagnosticLogTest, JudgesALongFileByItsLastWholeLines)
+{
+    // An end record padded to fill the whole 16 KiB that are read from the end of a file.
+    const std::string end =
+        R"({"schema": 1, "type": "end", "sequence": 9, "tUs": 5000000, "fields": {"reason": "ended"})";
+    const auto padded = end + std::string (16384 - end.size() - 2, ' ') + "}\n";
+    ASSERT_EQ (padded.size(), 16384u);
+
+    const auto exact = store ('e', ".jsonl", 0, padded), longer = store ('f', ".jsonl", 0, "\n" + padded);
+
+    const auto info = log->describeSession (exact);
+    EXPECT_EQ (std::tuple (info.durationUs, info.complete), std::tuple (5'000'000, true));
+
+    // One byte more, and the same line may be the end of a longer one that began before what was read.
+    const auto cut = log->describeSession (longer);
+    EXPECT_EQ (std::tuple (cut.durationUs, cut.complete), std::tuple (0, false));
+}
+
 TEST_F (DiagnosticLogTest, ExportsWhatCanBeReadOfADamagedFileFilteredOnceMore)
 {
     const auto line = [] (const juce::String& type, const juce::String& fields)
@@ -308,6 +326,42 @@ TEST_F (DiagnosticLogTest, TouchesOnlyFilesThatItNamedItself)
     log->remove (recent);
     EXPECT_EQ (exportAndWait (*log, open, package), "");
     EXPECT_FALSE (recent.exists());
+}
+
+TEST_F (DiagnosticLogTest, PrunesOnlyNamesThatMatchASessionWhole)
+{
+    const auto id = [] (char digit, int digits = 32)
+    { return juce::String (std::string ((std::size_t) digits, digit)); };
+    const auto stale = [&] (const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("x");
+        file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (99));
+        return file;
+    };
+
+    std::vector<juce::File> foreign;
+
+    for (const auto& name :
+         { "session-" + id ('1', 31) + ".zip", "session-" + id ('2', 33) + ".zip", "session-" + id ('A') + ".zip",
+           "session-" + id ('g') + ".zip", "Session-" + id ('3') + ".zip", "my session-" + id ('4') + ".zip",
+           "session-" + id ('5') + " (keep).zip", "session-" + id ('6') + ".zip.bak",
+           "session-" + id ('7') + ".jsonl.zip", "session-" + id ('8') + ".json",
+           "session-" + id ('9') + "-" + id ('9') + ".zip", "kept/session-" + id ('0') + ".zip" })
+        foreign.push_back (stale (folder.getChildFile (name)));
+
+    const auto ours = { stale (folder.getChildFile ("session-" + id ('c') + ".ZIP")),
+                        stale (folder.getChildFile ("session-" + id ('d') + ".Jsonl")) };
+
+    const auto latest = finish (begin());
+
+    for (const auto& file : foreign)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFileName();
+
+    for (const auto& file : ours)
+        EXPECT_FALSE (file.exists()) << file.getFileName();
+
+    EXPECT_EQ (log->sessions(), juce::Array<juce::File> (latest));
 }
 
 TEST_F (DiagnosticLogTest, PrunesTheOldestWhileTheFolderExceedsOneGibibyte)

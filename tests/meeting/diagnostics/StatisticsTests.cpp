@@ -65,6 +65,12 @@ TEST_F (Statistics, SayNullForWhatWasNotMeasured)
     EXPECT_TRUE (summary.startsWith (R"({"rttMs":null,"available":false,"jitterMs":null,)")) << summary;
     EXPECT_TRUE (summary.contains (R"("midiExpired":true,"midiAgeMs":null)")) << summary;
     EXPECT_TRUE (details["candidatePairs"][0]["selected"].isVoid());
+
+    // A channel that is still opening has a backlog to report; only one that does not exist has none.
+    link.open = false;
+    EXPECT_TRUE (deliver()[0].contains (R"("bufferedBytes":0,"midiBufferedBytes":0,)"));
+    link.backlog.reset();
+    EXPECT_TRUE (deliver()[0].contains (R"("bufferedBytes":null,"midiBufferedBytes":0,)"));
 }
 
 TEST_F (Statistics, SumTheAudioStreamsAndNoticeOneThatRestarts)

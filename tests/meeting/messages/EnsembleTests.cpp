@@ -247,6 +247,33 @@ TEST_F (EnsembleOfThree, LetsOnlyTheStarterStopUntilTheStarterIsGone)
     EXPECT_EQ (bob.snapshot().starterId, "");
 }
 
+TEST_F (EnsembleOfThree, ConsidersAGuestsRequestsOnlyAQuarterOfASecondApart)
+{
+    run (1000);
+    auto& fromBob = host.link (bob);
+    const auto metro = makeJsonObject (
+        { { "type", "metro-request" }, { "command", metronomeToVar ({ .bpm = 90.0 }) }, { "expectedRevision", 99 } });
+    const auto rhythm = makeJsonObject ({ { "type", "rhythm-request" }, { "rhythmPerformer", "" } });
+
+    for (const auto& [message, stamp] : { std::pair (metro, &fromBob.partner.lastMetroRequestUs),
+                                          std::pair (rhythm, &fromBob.partner.lastRhythmRequestUs) })
+    {
+        fromBob.receive (message);
+        const auto firstUs = *stamp;
+        EXPECT_EQ (firstUs, host.nowUs());
+
+        run (249);
+        fromBob.receive (message);
+        EXPECT_EQ (*stamp, firstUs) << message["type"].toString();
+
+        run (1);
+        fromBob.receive (with (message, R"({"command":5,"rhythmPerformer":5})"));
+        EXPECT_EQ (*stamp, firstUs) << "a malformed request does not count";
+        fromBob.receive (message);
+        EXPECT_EQ (*stamp, firstUs + 250'000) << message["type"].toString();
+    }
+}
+
 TEST_F (EnsembleOfThree, NeverTakesAGuestForTheHost)
 {
     ann.link (bob).receive (with (plainProfile, R"({"host":true,"diagnosticTag":"ffffffffffffffffffffffffffffffff"})"));

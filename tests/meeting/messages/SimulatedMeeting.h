@@ -20,7 +20,7 @@ public:
 
         State state() const override { return facts; }
         bool isOpen (Channel) const override { return open; }
-        std::uint64_t bufferedBytes (Channel) const override { return backlog; }
+        std::optional<std::uint64_t> bufferedBytes (Channel) const override { return backlog; }
         void setMuted (bool muted) override { facts.muted = muted; }
         void setRemoteCameraOn (bool on) override { facts.cameraOn = on; }
 
@@ -49,7 +49,7 @@ public:
         Partner partner { target.id, *this, owner.bridge };
         State facts { .usable = true, .connected = true };
         bool open = true;
-        std::uint64_t backlog = 0;
+        std::optional<std::uint64_t> backlog = 0; ///< nothing: neither channel exists
         std::int64_t delayUs = 10'000;
         std::vector<Envelope> sent;
     };

@@ -44,6 +44,8 @@ juce::var chord()
 const juce::String chordV1 = "514e5431 2c01000000000000 0504030201000000 000000000000e03f 01 02 02 3c64 407f "
                              "4001000000 4334120000";
 const juce::String chordV2 = "514e5432 ac02 85888c9010 0000003f 01 02 02 3c64 407f 4001 43b424 00000000";
+// Nothing held, and a time that takes six bytes: as long as the first version once padded, which is enough.
+const juce::String silenceV2 = "514e5432 01 808080808001 00000000 00 00 00 00000000000000000000000000";
 const juce::String ping = "51434b31 01 0504030201000000";
 const juce::String pong = "51434b31 02 0100000000000000 0002000000000000 ffffffffffff1f00";
 
@@ -51,12 +53,14 @@ TEST (CompactForms, MatchTheirLayoutsByteForByte)
 {
     const auto pingMessage = makeClockPing (0x0102030405);
     const auto pongMessage = makeClockPong (1, 512, maxCount);
+    const auto silence = notesToVar ({ .sequence = 1, .sentUs = std::int64_t { 1 } << 35 });
 
     for (const auto& [message, encoded, expected] : {
              std::tuple (chord(), encodeNotesMessage (chord(), false), chordV1),
              std::tuple (chord(), encodeNotesMessage (chord(), true), chordV2),
              std::tuple (chord(), encodeNotesMessage (with (chord(), R"({"attacks":[[67,4660],[64,1]]})"), true),
                          chordV2),
+             std::tuple (silence, encodeNotesMessage (silence, true), silenceV2),
              std::tuple (pingMessage, encodeClockMessage (pingMessage), ping),
              std::tuple (pongMessage, encodeClockMessage (pongMessage), pong),
          })
@@ -82,7 +86,7 @@ TEST (CompactForms, FallBackToTheFirstVersionWhereThatIsShorter)
 
 TEST (CompactForms, RefuseEveryTruncationAndAnyPadding)
 {
-    for (const auto& form : { chordV1, chordV2, ping, pong })
+    for (const auto& form : { chordV1, chordV2, silenceV2, ping, pong })
     {
         const auto whole = hex (form);
 
