@@ -68,8 +68,11 @@ std::optional<juce::MemoryBlock> PluginFolder::readState (int source, const juce
 juce::String PluginFolder::writeState (int source, const juce::PluginDescription& plugin,
                                        const juce::MemoryBlock& state) const
 {
+    // States run to megabytes, and each write to the file is a system call.
+    constexpr std::size_t streamBufferBytes = 32'768;
+
     const juce::TemporaryFile sibling (stateFile (source, plugin));
-    juce::FileOutputStream stream (sibling.getFile());
+    juce::FileOutputStream stream (sibling.getFile(), streamBufferBytes);
 
     if (state.getSize() > PluginSlot::maxStateBytes || stream.failedToOpen()
         || ! stream.write (state.getData(), state.getSize()))

@@ -1,4 +1,5 @@
 #include "core/Text.h"
+#include "plugins/PluginScanChild.h"
 #include "support/TempFolder.h"
 #include "support/TestPlugins.h"
 #include "support/Wait.h"
@@ -7,9 +8,13 @@
 #include <gmock/gmock.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace corvane::test
 {
@@ -51,6 +56,40 @@ struct PluginScanTest : testing::Test
     }
 
     juce::String failedList() const { return temp.file ("plugins/failed.txt").loadFileAsString(); }
+
+    /** The arguments of the scan child that this process runs now; empty when there is none. */
+    static std::vector<std::string> scanChildArguments()
+    {
+        // The files of /proc report no size, which JUCE's readers take for empty files.
+        const auto read = [] (const std::filesystem::path& file)
+        {
+            std::ifstream stream (file);
+            return std::string (std::istreambuf_iterator<char> (stream), {});
+        };
+
+        for (const auto& entry : std::filesystem::directory_iterator ("/proc"))
+        {
+            if (! std::isdigit ((unsigned char) entry.path().filename().string().front()))
+                continue;
+
+            const auto stat = read (entry.path() / "stat");
+            const auto afterName = stat.rfind (')');
+
+            if (afterName == std::string::npos || std::atoi (stat.c_str() + afterName + 4) != getpid())
+                continue;
+
+            std::vector<std::string> arguments;
+            std::istringstream command (read (entry.path() / "cmdline"));
+
+            for (std::string argument; std::getline (command, argument, '\0');)
+                arguments.push_back (argument);
+
+            if (std::ranges::count (arguments, scanPluginOption) > 0)
+                return arguments;
+        }
+
+        return {};
+    }
 
     const TempFolder temp;
     const juce::File installed = temp.file (utf8 ("Мои $(плагины)"));
@@ -105,10 +144,26 @@ TEST_F (PluginScanTest, StoppingBlamesNobodyAndStillWritesTheCatalogue)
     const auto hanging = install ("HangingModule");
     options.timePerCandidate = 1h;
 
+    juce::File resultFolder;
+
     {
         const PluginScan running (folder, options);
         ASSERT_TRUE (waitUntil ([&] { return folder.scanMarker().loadFileAsString() == hanging; }));
+
+        // The result names code to load, so nobody else may be able to put one in the child's place.
+        std::vector<std::string> child;
+        ASSERT_TRUE (waitUntil ([&] { return ! (child = scanChildArguments()).empty(); }));
+        resultFolder = juce::File (utf8 (child.back())).getParentDirectory();
+
+        struct stat status;
+        ASSERT_EQ (lstat (resultFolder.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_TRUE (S_ISDIR (status.st_mode));
+        EXPECT_EQ (status.st_uid, getuid());
+        EXPECT_EQ (status.st_mode & 0777, 0700u);
+        EXPECT_NE (resultFolder.getFullPathName(), platform::temporaryFolder().getFullPathName());
     }
+
+    EXPECT_FALSE (resultFolder.exists());
 
     EXPECT_EQ (failedList(), "");
     EXPECT_FALSE (folder.scanMarker().exists());

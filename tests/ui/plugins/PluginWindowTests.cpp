@@ -1,4 +1,5 @@
 #include "core/Text.h"
+#include "support/Components.h"
 #include "support/EngineRig.h"
 #include "support/TestPlugins.h"
 #include "support/VirtualDisplay.h"
@@ -112,6 +113,7 @@ TEST_F (PluginWindowTest, APluginComesBackWithItsSoundAfterTheProgramRestarts)
     load (SynthChain::instrument);
     EXPECT_EQ (controls().programBox.getText(), utf8 ("2. Половина"));
     EXPECT_TRUE (chain().bypass[SynthChain::instrument]);
+    snapshot (controls(), "plugins-loaded");
 }
 
 TEST_F (PluginWindowTest, TheKeysFollowTheirInstrumentAndOnlyHarmlessControlsWorkDuringAudio)
@@ -176,6 +178,7 @@ TEST_F (PluginWindowTest, ACrashIsShownAndTheRestartButtonBringsTheSoundBack)
 
     ASSERT_TRUE (playUntil ([&] { return ! slot.prepared(); }));
     EXPECT_TRUE (comesToSay ("Процесс плагина завершился."));
+    snapshot (controls(), "plugins-crashed");
 
     level = 0.1f;
     rig->runFor (0.5);
