@@ -49,8 +49,12 @@ public:
         instance.reset();
     }
 
+    /** A start that gave up for want of a display has no window to hand the link to. */
     void anotherInstanceStarted (const juce::String& link) override
     {
+        if (window == nullptr)
+            return;
+
         window->openLink (link);
         window->present();
     }

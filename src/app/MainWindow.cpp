@@ -17,7 +17,8 @@ constexpr int menuHeight = 24;
 MainWindow::MainWindow() : DocumentWindow (utf8 ("Corvane · ") + build::channel, Palette::background, allButtons, false)
 {
     const auto preferred = content.getLocalBounds();
-    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto area = display != nullptr ? display->userArea : preferred;
 
     content.onWindowCommand = [this] (juce::CommandID id) { performWindowCommand (id); };
     setUsingNativeTitleBar (true);

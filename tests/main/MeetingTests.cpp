@@ -44,6 +44,11 @@ TEST_F (Meetings, AnAttemptThatFailsBetweenTwoTicksStopsAudioAndSaysWhy)
 TEST_F (Meetings, ADoubleClickStartsOneMeetingWhoseLogCanBeMarkedAndStaysSelected)
 {
     DiagnosticLog::defaultFolder().deleteRecursively();
+
+    // Without a log there is nothing to mark.
+    window.find<juce::Button> ("Отметить проблему").onClick();
+    EXPECT_FALSE (window.shows ("Метка проблемы добавлена"));
+
     const auto create = window.find<juce::Button> ("Создать встречу").onClick;
     create();
     create();
