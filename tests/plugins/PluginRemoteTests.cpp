@@ -285,7 +285,8 @@ TEST_F (RemotePlugin, CancellingEndsAHungLoadAndSparesLaterRequests)
     ASSERT_TRUE (waitUntil ([this] { return remote.busy(); }));
 
     remote.cancel();
-    EXPECT_NE (loading.get(), "");
+    EXPECT_EQ (loading.get(), utf8 ("Плагин не загрузился или завершил свой процесс. Прежний плагин сохранён."));
+    EXPECT_EQ (remote.diagnostics().reason, PluginFailure::notResponding);
     EXPECT_LT (remote.diagnostics().lastCommandMs, 30'000.0) << "it ran into the time-out instead";
 
     remote.editor (false);
