@@ -142,6 +142,7 @@ struct FaultCase
     TestFault fault;
     PluginFailure failure;
     std::optional<int> exitCode;
+    const char* text;
 };
 
 struct FaultyPlugin : RemotePlugin, testing::WithParamInterface<FaultCase>
@@ -166,6 +167,7 @@ TEST_P (FaultyPlugin, MutesOnlyItselfAndRestartsWithItsSavedSound)
 
     const auto record = remote.diagnostics();
     EXPECT_EQ (remote.failure(), expected.failure);
+    EXPECT_EQ (describe (remote.failure()), utf8 (expected.text));
     EXPECT_EQ (record.reason, expected.failure);
     EXPECT_EQ (record.lastEvent, PluginHostEvent::audio);
     EXPECT_EQ (record.exitCode, expected.exitCode.value_or (record.exitCode));
@@ -181,10 +183,14 @@ TEST_P (FaultyPlugin, MutesOnlyItselfAndRestartsWithItsSavedSound)
 
 INSTANTIATE_TEST_SUITE_P (
     Faults, FaultyPlugin,
-    testing::Values (FaultCase { "Crash", TestFault::crash, PluginFailure::hostEnded, 128 + SIGABRT },
-                     FaultCase { "Hang", TestFault::hang, PluginFailure::notResponding, 42 },
-                     FaultCase { "Latency", TestFault::changeLatency, PluginFailure::latencyInvalid },
-                     FaultCase { "Nan", TestFault::emitNan, PluginFailure::signalInvalid }),
+    testing::Values (FaultCase { "Crash", TestFault::crash, PluginFailure::hostEnded, 128 + SIGABRT,
+                                 "Процесс плагина завершился. Перезапустите плагин." },
+                     FaultCase { "Hang", TestFault::hang, PluginFailure::notResponding, 42,
+                                 "Плагин не отвечает. Перезапустите плагин." },
+                     FaultCase { "Latency", TestFault::changeLatency, PluginFailure::latencyInvalid, std::nullopt,
+                                 "Задержка плагина изменилась или недопустима. Перезапустите плагин." },
+                     FaultCase { "Nan", TestFault::emitNan, PluginFailure::signalInvalid, std::nullopt,
+                                 "Плагин вернул некорректный сигнал. Источник заглушён." }),
     [] (const auto& test) { return test.param.name; });
 
 TEST_F (RemotePlugin, TheAudioThreadRunsOnPastAFrozenHost)
@@ -220,6 +226,27 @@ TEST_F (RemotePlugin, IdleTimeDoesNotCountAsAStall)
         GTEST_SKIP() << "this machine turned the short pause into a real stall";
 
     EXPECT_EQ (responseTo (0.5f), 0.5f);
+}
+
+TEST_F (RemotePlugin, OnlyAHostThatHadToBeKilledLeavesARecord)
+{
+    load();
+    remote.clear();
+    EXPECT_EQ (remote.diagnostics().events, 0u);
+
+    load();
+    kill (remote.processId(), SIGSTOP);
+    remote.clear();
+
+    const auto record = remote.diagnostics();
+    EXPECT_EQ (record.events, 1u);
+    EXPECT_EQ (record.lastEvent, PluginHostEvent::shutdown);
+    EXPECT_EQ (record.reason, PluginFailure::notResponding);
+    EXPECT_TRUE (record.exitKnown);
+    EXPECT_EQ (record.exitCode, 42);
+    EXPECT_EQ (record.timeouts, 1u);
+    EXPECT_GE (record.eventMs, 300.0);
+    EXPECT_EQ (remote.failure(), PluginFailure::none);
 }
 
 TEST_F (RemotePlugin, AFailedLoadKeepsThePreviousPluginPlaying)
@@ -258,7 +285,8 @@ TEST_F (RemotePlugin, CancellingEndsAHungLoadAndSparesLaterRequests)
     ASSERT_TRUE (waitUntil ([this] { return remote.busy(); }));
 
     remote.cancel();
-    EXPECT_NE (loading.get(), "");
+    EXPECT_EQ (loading.get(), utf8 ("Плагин не загрузился или завершил свой процесс. Прежний плагин сохранён."));
+    EXPECT_EQ (remote.diagnostics().reason, PluginFailure::notResponding);
     EXPECT_LT (remote.diagnostics().lastCommandMs, 30'000.0) << "it ran into the time-out instead";
 
     remote.editor (false);
@@ -380,6 +408,43 @@ TEST_F (RemotePlugin, ClosingTheEditorHidesItAndShowingBringsTheSameWindowBack)
     // The host must go before its display does, or Xlib calls exit() on all of its threads at once.
     remote.clear();
     settle();
+}
+
+/** Plug-ins that others wrote, with editors that draw through OpenGL. */
+TEST_F (RemotePlugin, ADebianPluginPlaysAndShowsItsEditor)
+{
+    const juce::File bundle ("/usr/lib/vst3/ZamComp.vst3");
+
+    if (! bundle.isDirectory())
+        GTEST_SKIP() << "zam-plugins is not installed";
+
+    const VirtualDisplay display;
+    const auto isShown = [&] {
+        return display.xdotool ({ "search", "--onlyvisible", "--name", "Corvane · ZamComp" }).isNotEmpty();
+    };
+
+    ASSERT_EQ (remote.load (describeBundle (bundle), false, {}), "");
+    EXPECT_EQ (remote.name(), "ZamComp");
+    start();
+
+    // A mono compressor: it hears the average, and both sides play what it returns.
+    for (int block = 0; block < 8; ++block)
+        play (0.5f, 0.0f);
+
+    EXPECT_EQ (remote.inputChannels(), 1);
+    EXPECT_GT (std::abs (buffer.getSample (0, blockSize - 1)), 0.01f);
+    EXPECT_EQ (buffer.getSample (0, blockSize - 1), buffer.getSample (1, blockSize - 1));
+
+    remote.editor (true);
+    EXPECT_TRUE (waitUntil (isShown));
+    remote.editor (false);
+    EXPECT_TRUE (waitUntil (std::not_fn (isShown)));
+    EXPECT_TRUE (remote.prepared()) << describe (remote.failure());
+
+    remote.release();
+    settle();
+    remote.clear();
+    EXPECT_EQ (remote.diagnostics().events, 0u) << "the host did not exit by itself";
 }
 
 TEST (PluginRequestQueue, AnswersEveryRequestEvenWhenFullOrClosed)
