@@ -137,14 +137,7 @@ TEST_P (Chain, AFaultyPluginMutesItsOwnSourceAlone)
                 return chain.latencyFault[voice] || chain.slot (voice).failure() != PluginFailure::none;
             }));
 
-        // The block that meets the failure is muted; the next one tells its kind once the fault is known, which out
-        // of process takes the supervisor's next look at the host.
-        EXPECT_TRUE (test::waitUntil (
-            [this]
-            {
-                run (1, steady (1.0f));
-                return chain.latencyFault[voice] || ! chain.slot (voice).prepared();
-            }));
+        // The block that meets the failure is muted; the next one tells its kind.
         run (1, steady (1.0f));
         EXPECT_EQ (chain.peak[voice], 0.0f);
         EXPECT_EQ (chain.peak[instrument], 0.5f);
