@@ -26,11 +26,22 @@ bool isInteger (const var& value)
     return value.isInt() || value.isInt64();
 }
 
+/** The standard alphabet in groups of four, padded only at the end. JUCE's decoder alone would also take padding
+    in the middle of the text. */
+bool isStandardBase64 (const String& text)
+{
+    const auto padding = text.endsWith ("==") ? 2 : text.endsWith ("=") ? 1 : 0;
+
+    return text.length() % 4 == 0
+           && text.dropLastCharacters (padding).containsOnly (
+               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+}
+
 std::optional<std::string> decodeBase64 (const String& text)
 {
     juce::MemoryOutputStream bytes;
 
-    if (! juce::Base64::convertFromBase64 (bytes, text))
+    if (! isStandardBase64 (text) || ! juce::Base64::convertFromBase64 (bytes, text))
         return std::nullopt;
 
     return std::string (static_cast<const char*> (bytes.getData()), bytes.getDataSize());

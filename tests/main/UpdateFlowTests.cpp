@@ -1,5 +1,7 @@
 #include "MainRig.h"
 
+#include "main/SettingsKeys.h"
+
 #include "support/VirtualDisplay.h"
 #include "update/ReleaseServer.h"
 #include "update/UpdateWindow.h"
@@ -83,6 +85,32 @@ TEST_F (UpdateFlow, AnAttemptToMeetStopsADownload)
 
     window.perform (CommandIds::createMeeting);
     EXPECT_TRUE (waitUntil ([&] { return downloads().isEmpty(); }));
+}
+
+TEST (UpdateSchedule, ChecksSoonAfterStartWhenTheLastCheckIsADayOldOrLiesInTheFuture)
+{
+    constexpr juce::int64 dayMs = 86'400'000;
+    const VirtualDisplay display;
+    const TempFolder data;
+    const ScopedVariable dataFolder { "LOCALAPPDATA", data.path() };
+    const ReleaseServer server;
+    const auto startedAt = juce::Time::currentTimeMillis();
+
+    for (const auto lastCheck : { startedAt - dayMs, startedAt + dayMs })
+    {
+        {
+            // The server offers a newer release, which the help command announces once it has been found.
+            const MainRig window ({ { SettingsKey::updateLastCheck, juce::String (lastCheck) } },
+                                  { .updates = server.config() });
+            EXPECT_TRUE (waitUntil ([&] { return window.command (CommandIds::help).shortName == utf8 ("Помощь ●"); }))
+                << lastCheck - startedAt;
+        }
+
+        const auto storedCheck =
+            readSetting (SettingsStorage::forUser().file, SettingsKey::updateLastCheck).getLargeIntValue();
+        EXPECT_GE (storedCheck, startedAt);
+        EXPECT_LE (storedCheck, juce::Time::currentTimeMillis());
+    }
 }
 
 } // namespace corvane::test

@@ -35,6 +35,47 @@ TEST (Guide, QuotesOnlyItsOwnTopicsAndTextsThatTheProgramHas)
     }
 }
 
+TEST (Guide, HasItsTopicsInOrder)
+{
+    const char* const titles[] = { "Быстрый старт",
+                                   "Моя компоновка",
+                                   "Экран во время занятия и меню Mac",
+                                   "Установка и первый запуск",
+                                   "Звуковая карта, гитара и USB-микрофон",
+                                   "Наушники, уровни и перегрузка",
+                                   "Noise gate и lookahead",
+                                   "Автогейн",
+                                   "MIDI-клавиатура и Grand Piano",
+                                   "VST-плагины и Guitar Rig",
+                                   "GarageBand и весь звук компьютера",
+                                   "Встречи, приглашения и NAT",
+                                   "Люди, камеры и аватары",
+                                   "Общий метроном и задержка",
+                                   "Если что-то не работает",
+                                   "Тюнер голоса и гитары",
+                                   "Журналы и диагностический пакет",
+                                   "Обновление из программы" };
+    const auto topics = splitIntoTopics (embeddedGuide());
+
+    ASSERT_EQ (topics.size(), std::size (titles));
+
+    for (std::size_t i = 0; i < topics.size(); ++i)
+        EXPECT_EQ (topics[i].title, utf8 (titles[i])) << i;
+}
+
+TEST (Guide, KeepsEachTopicsLinesAsWrittenAndDropsWhatComesBeforeTheFirst)
+{
+    const auto topics = splitIntoTopics ("# Guide 1.2.3\n\nno topic yet\n##  One  \n\n**Loud** words\n- a point\n"
+                                         "1. a step\n### not a topic\n##not one either\n## Two\nthe end");
+
+    ASSERT_EQ (topics.size(), 2u);
+    EXPECT_EQ (topics[0].title, "One");
+    EXPECT_EQ (topics[0].body, "**Loud** words\n- a point\n1. a step\n### not a topic\n##not one either");
+    EXPECT_EQ (topics[1].title, "Two");
+    EXPECT_EQ (topics[1].body, "the end");
+    EXPECT_TRUE (splitIntoTopics ("# Guide\n\nno topics at all\n").empty());
+}
+
 using GuideWindow = WindowTest;
 
 TEST_F (GuideWindow, OpensEachTopicAtItsTopAndOffersTheUpdateCheck)

@@ -148,6 +148,8 @@ TEST_F (Updates, AForgedOrMisdeliveredManifestIsRefused)
         { flipped, forged },
         { ReleaseKey().manifest (payload), forged },
         { R"({"payload":"e30=","signature":"AAAA"})", "Invalid update signature encoding." },
+        { R"({"payload":"e30=e30=","signature":")" + std::string (86, 'A') + R"(=="})",
+          "Invalid update signature encoding." },
         { "<html>", "Invalid signed update manifest." },
         { good + std::string (maxManifestBytes - good.size(), ' '), "Update available." },
         { good + std::string (maxManifestBytes - good.size() + 1, ' '), unreachable },
