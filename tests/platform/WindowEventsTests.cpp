@@ -26,8 +26,13 @@ TEST (WindowEvents, APasteRequestThatXlibReadAheadIsStillAnswered)
     while (x.xEventsQueued (display, QueuedAlready) == 0 && paster->isRunning())
         x.xSync (display, False);
 
-    platform::pickUpStrandedWindowEvents();
-    EXPECT_TRUE (waitUntil ([&] { return temp.file ("pasted").loadFileAsString() == "invitation"; }));
+    // As the program's timer does, again and again: answering one request can strand the next.
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            platform::pickUpStrandedWindowEvents();
+            return temp.file ("pasted").loadFileAsString() == "invitation";
+        }));
 }
 
 } // namespace corvane::test
