@@ -4,6 +4,8 @@
 #include "audio/dsp/Samples.h"
 #include "core/Atomics.h"
 
+#include <algorithm>
+
 namespace corvane
 {
 namespace
@@ -16,6 +18,12 @@ constexpr double conversionDelayFrames = 16.0;
 
 // After a longer stall of the driver the queued sound is too old to be worth hearing.
 constexpr std::int64_t maxCallbackGapNs = 40'000'000;
+
+// A block that begins within half a block's time of the one before it was not paced by the device's clock.
+constexpr double backToBackGapInBlocks = 0.5;
+
+// Runs are remembered over the last one to two of these, so that a single late block does not count for long.
+constexpr std::int64_t runWindowNs = 1'000'000'000;
 
 /** Both channels of one direction. */
 template <std::size_t In, std::size_t Out>
@@ -85,6 +93,8 @@ bool MeetingAudioBridge::beginBlock (std::int64_t nowNs) noexcept
             ++epoch;
     }
 
+    followBackToBackRuns (nowNs, gapNs);
+
     if (lastCallbackNs != 0 && gapNs > maxCallbackGapNs)
     {
         const auto stale = playoutRing.size();
@@ -96,6 +106,24 @@ bool MeetingAudioBridge::beginBlock (std::int64_t nowNs) noexcept
     lastCallbackNs = nowNs;
     callbackLive = liveNow;
     return liveNow;
+}
+
+void MeetingAudioBridge::followBackToBackRuns (std::int64_t nowNs, std::int64_t gapNs) noexcept
+{
+    const int blockSize = deviceBlockSize;
+    const double rate = deviceRate;
+    const auto backToBackGapNs = rate > 0.0 ? (std::int64_t) (backToBackGapInBlocks * blockSize * 1.0e9 / rate) : 0;
+    const bool continuesRun = lastCallbackNs != 0 && gapNs < backToBackGapNs;
+    runFrames = continuesRun ? std::min (runFrames + blockSize, (int) ringFrames) : blockSize;
+    runPeak = std::max (runPeak, runFrames);
+
+    if (nowNs - runWindowStartNs >= runWindowNs)
+    {
+        previousRunPeak = std::exchange (runPeak, runFrames);
+        runWindowStartNs = nowNs;
+    }
+
+    backToBackFrames.store (std::max (runPeak, previousRunPeak), std::memory_order_relaxed);
 }
 
 void MeetingAudioBridge::send (float left, float right) noexcept

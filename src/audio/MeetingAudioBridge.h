@@ -113,6 +113,9 @@ public:
     Counter playoutUnderruns { 0 };
     /** The longest pause between two live blocks: ever, and since the diagnostics last exchanged it for 0. */
     Counter callbackGapPeakUs { 0 }, callbackGapMaxUs { 0 };
+    /** Device frames of the longest run of blocks that followed each other without a pause, over the last second or
+        two. A driver that is woken once for several blocks, as a sound server may do, takes them all at once. */
+    std::atomic<int> backToBackFrames { 0 };
 
     /** The peak of the network mix in the last block. */
     std::atomic<float> sendLevel { 0.0f };
@@ -141,6 +144,7 @@ private:
     BridgeFrame takePlayout (std::uint64_t currentEpoch) noexcept;
     BridgeFrame receiveResampled (std::uint64_t currentEpoch) noexcept;
     bool convertPlayoutBlock (std::uint64_t currentEpoch) noexcept;
+    void followBackToBackRuns (std::int64_t nowNs, std::int64_t gapNs) noexcept;
 
     // The audio thread's own.
     std::unique_ptr<Resamplers> resamplers;
@@ -148,5 +152,7 @@ private:
     std::int64_t lastCallbackNs = 0;
     bool callbackLive = false;
     bool playoutFlowing = false;
+    int runFrames = 0, runPeak = 0, previousRunPeak = 0;
+    std::int64_t runWindowStartNs = 0;
 };
 } // namespace corvane

@@ -28,6 +28,9 @@ constexpr int64_t maxIdleArrearsNs = 500 * nsPerMs;
 constexpr double playoutMarginSeconds = 0.00575;
 constexpr int minPlayoutTargetFrames = 256;
 
+// More than this would not leave the ring room for the next pulled block.
+constexpr int maxBackToBackBlocks = 2;
+
 // A 44.1 kHz device takes 160 ring frames at a time and makes 147 of them.
 constexpr int conversionRingFrames = 160, conversionDeviceFrames = 147;
 
@@ -52,14 +55,17 @@ float fromPcm (int16_t sample)
 }
 } // namespace
 
-int playoutTargetFrames (double deviceRate, int deviceBlockSize) noexcept
+int playoutTargetFrames (double deviceRate, int deviceBlockSize, int backToBackFrames) noexcept
 {
     const bool isResampled = deviceRate == MeetingAudioBridge::resampledRate;
     const auto rate = isResampled ? deviceRate : MeetingAudioBridge::meetingRate;
     const auto blockSize = std::clamp (deviceBlockSize, 1, MeetingAudioBridge::maxBlockSize);
-    const auto target = std::max (minPlayoutTargetFrames, (int) std::ceil (rate * playoutMarginSeconds) + blockSize);
 
-    return isResampled ? std::max (toRingFrames (target), toRingFrames (blockSize) + conversionRingFrames) : target;
+    // A driver that runs several blocks back to back takes them all before the pump can look again.
+    const auto taken = std::clamp (backToBackFrames, blockSize, maxBackToBackBlocks * blockSize);
+    const auto target = std::max (minPlayoutTargetFrames, (int) std::ceil (rate * playoutMarginSeconds) + taken);
+
+    return isResampled ? std::max (toRingFrames (target), toRingFrames (taken) + conversionRingFrames) : target;
 }
 
 AudioPump::AudioPump (MeetingAudioBridge& engineBridge, Clock clock) : bridge (engineBridge), nowNs (std::move (clock))
@@ -131,7 +137,7 @@ bool AudioPump::needsPlayout()
 
     idlePullDeadlineNs = 0;
     const auto fill = (int) bridge.playoutRing.size() + bridge.playoutResamplerFill;
-    return fill < playoutTargetFrames (bridge.deviceRate, bridge.deviceBlockSize);
+    return fill < playoutTargetFrames (bridge.deviceRate, bridge.deviceBlockSize, bridge.backToBackFrames);
 }
 
 // With no device to set the pace, the jitter buffers must still be drained at exactly real time: they shed a backlog

@@ -18,8 +18,9 @@ namespace corvane
 {
 class MeetingAudioBridge;
 
-/** How many 48 kHz frames the pump keeps ahead of a sound device with this rate and block size. */
-int playoutTargetFrames (double deviceRate, int deviceBlockSize) noexcept;
+/** How many 48 kHz frames the pump keeps ahead of a sound device with this rate and block size, which may take
+    `backToBackFrames` of its own frames at once (see MeetingAudioBridge::backToBackFrames); 0 means one block. */
+int playoutTargetFrames (double deviceRate, int deviceBlockSize, int backToBackFrames = 0) noexcept;
 
 /** Moves 10 ms blocks between libwebrtc's audio transport and the rings of the engine's bridge.
     One thread calls cycle() about once a millisecond; any thread may call the rest. */

@@ -90,6 +90,44 @@ TEST_F (Bridge, UnderrunsCountOnlyWhilePlayoutFlowsAndAStallDropsTheBacklog)
     EXPECT_EQ (bridge.callbackGapPeakUs, 41'000);
 }
 
+TEST_F (Bridge, MeasuresTheBlocksThatTheDriverRunsBackToBackOverTheLastSecondOrTwo)
+{
+    bridge.leaseDeadlineNs = now + 60'000 * millisecond;
+    bridge.deviceBlockSize = 512; // 10.7 ms
+
+    for (int i = 0; i < 10; ++i)
+        nextBlock (11);
+
+    EXPECT_EQ (bridge.backToBackFrames, 512);
+
+    // Five milliseconds apart is still paced by the device.
+    for (int i = 0; i < 10; ++i)
+    {
+        nextBlock (16);
+        nextBlock (6);
+    }
+
+    EXPECT_EQ (bridge.backToBackFrames, 512);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        nextBlock (21);
+        nextBlock (0);
+    }
+
+    EXPECT_EQ (bridge.backToBackFrames, 1024);
+
+    for (int i = 0; i < 100; ++i)
+        nextBlock (11);
+
+    EXPECT_EQ (bridge.backToBackFrames, 1024);
+
+    for (int i = 0; i < 100; ++i)
+        nextBlock (11);
+
+    EXPECT_EQ (bridge.backToBackFrames, 512);
+}
+
 TEST_F (Bridge, SendsOnlySafeSamplesAndCountsWhatDoesNotFit)
 {
     for (const float sample :

@@ -78,11 +78,16 @@ struct AudioPumpTest : testing::Test
 
 TEST (PlayoutTarget, FollowsTheDevice)
 {
-    const std::tuple<double, int, int> cases[] { { 48000, 128, 404 },  { 48000, 512, 788 }, { 48000, 0, 277 },
-                                                 { 96000, 4096, 788 }, { 44100, 128, 416 }, { 44100, 512, 834 } };
+    // Rate, block size, frames taken back to back (0: one block), target.
+    const std::tuple<double, int, int, int> cases[] {
+        { 48000, 128, 0, 404 },     { 48000, 512, 0, 788 },     { 48000, 0, 0, 277 },      { 96000, 4096, 0, 788 },
+        { 44100, 128, 0, 416 },     { 44100, 512, 0, 834 },     { 48000, 512, 512, 788 },  { 48000, 128, 256, 532 },
+        { 48000, 512, 1024, 1300 }, { 48000, 512, 4096, 1300 }, { 44100, 512, 1024, 1392 }
+    };
 
-    for (const auto& [rate, blockSize, frames] : cases)
-        EXPECT_EQ (playoutTargetFrames (rate, blockSize), frames) << rate << " Hz, " << blockSize;
+    for (const auto& [rate, blockSize, backToBack, frames] : cases)
+        EXPECT_EQ (playoutTargetFrames (rate, blockSize, backToBack), frames)
+            << rate << " Hz, " << blockSize << ", " << backToBack;
 }
 
 TEST_F (AudioPumpTest, PullsOnlyWhileThePlayoutIsBelowItsTarget)
@@ -104,6 +109,50 @@ TEST_F (AudioPumpTest, PullsOnlyWhileThePlayoutIsBelowItsTarget)
     bridge.playoutResamplerFill = 3;
     cycle();
     EXPECT_EQ (bridge.playoutRing.size(), 880u);
+}
+
+/** A driver that the sound server wakes once for two blocks takes both before the pump can look again. */
+TEST_F (AudioPumpTest, KeepsADeviceThatRunsBlocksBackToBackFromRunningDry)
+{
+    constexpr int blockSize = 512;
+    bridge.deviceBlockSize = blockSize;
+    int64_t nextWakeNs = now;
+    std::uint32_t highestFill = 0;
+
+    const auto run = [&] (int64_t durationNs, int blocksPerWake)
+    {
+        for (const auto endNs = now + durationNs; now < endNs;)
+        {
+            cycle();
+            highestFill = std::max (highestFill, bridge.playoutRing.size());
+
+            if (now < nextWakeNs)
+                continue;
+
+            for (int block = 0; block < blocksPerWake; ++block)
+            {
+                bridge.beginBlock (now + block * 20'000);
+
+                for (int i = 0; i < blockSize; ++i)
+                    bridge.receive();
+            }
+
+            nextWakeNs += blocksPerWake * blockSize * 1000 * ms / 48000;
+        }
+    };
+
+    // The first pair shows what the driver does.
+    run (300 * ms, 2);
+    bridge.playoutUnderruns = 0;
+    run (3000 * ms, 2);
+    EXPECT_EQ (bridge.playoutUnderruns, 0);
+
+    // Once the driver paces every block, the ring holds no more than one block needs.
+    run (3000 * ms, 1);
+    highestFill = 0;
+    run (1000 * ms, 1);
+    EXPECT_EQ (bridge.playoutUnderruns, 0);
+    EXPECT_LT (highestFill, 788u + 480u);
 }
 
 TEST_F (AudioPumpTest, WithoutADeviceItDrainsTheMeetingAtExactlyRealTime)
