@@ -3,17 +3,15 @@
 #include "platform/SoundDrivers.h"
 #include "platform/linux/StuckDevice.h"
 #include "support/ForeignPlayer.h"
+#include "support/SanitizerReports.h"
 #include "support/SoundServer.h"
 
 #include <gmock/gmock.h>
 
 #include <csignal>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#ifdef CORVANE_CHECKS_LEAKS
 #include <sanitizer/lsan_interface.h>
-#define CORVANE_HAS_LEAK_CHECK 1
-#endif
 #endif
 
 namespace corvane::test
@@ -188,7 +186,7 @@ TEST_F (RealDevice, OffersOnlyTheRatesThatInputAndOutputShare)
     ASSERT_TRUE (waitUntil ([&] { return engine.pollStatus().changed; }));
 
     {
-#ifdef CORVANE_HAS_LEAK_CHECK
+#ifdef CORVANE_CHECKS_LEAKS
         // ALSA's a52 plug-in loses a block on every open, and is unloaded before it could be named in a report.
         const __lsan::ScopedDisabler a52Leaks;
 #endif

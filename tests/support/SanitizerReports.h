@@ -5,6 +5,13 @@
 
 #include <list>
 
+// Set in a build whose processes look for leaks as they end.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_CHECKS_LEAKS 1
+#endif
+#endif
+
 namespace corvane::test
 {
 
