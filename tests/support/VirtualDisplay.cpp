@@ -49,8 +49,23 @@ VirtualDisplay::~VirtualDisplay()
 
 juce::String VirtualDisplay::xdotool (const std::vector<std::string>& arguments) const
 {
-    return runProgram ({ .program = "xdotool", .arguments = arguments, .environment = { { "DISPLAY", name } } })
-        .output.trim();
+    const auto printed = juce::StringArray::fromLines (
+        runProgram ({ .program = "xdotool", .arguments = arguments, .environment = { { "DISPLAY", name } } }).output);
+
+    // A window that goes away while xdotool looks at it costs an error report of Xlib's, an unindented line and its
+    // indented details, between the answers.
+    juce::StringArray answers;
+    bool inReport = false;
+
+    for (const auto& line : printed)
+    {
+        inReport = line.startsWith ("X Error of failed request") || (inReport && line.startsWithChar (' '));
+
+        if (! inReport)
+            answers.add (line);
+    }
+
+    return answers.joinIntoString ("\n").trim();
 }
 
 } // namespace corvane::test

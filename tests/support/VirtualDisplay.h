@@ -15,7 +15,7 @@ public:
     explicit VirtualDisplay (int width = 1920, int height = 1200);
     ~VirtualDisplay();
 
-    /** Runs xdotool on this display and returns what it printed. */
+    /** Runs xdotool on this display and returns what it printed, less the errors of windows that went away. */
     juce::String xdotool (const std::vector<std::string>& arguments) const;
 
 private:
