@@ -1,4 +1,5 @@
 #include "core/Text.h"
+#include "platform/Processes.h"
 #include "plugins/PluginScanChild.h"
 #include "support/TempFolder.h"
 #include "support/TestPlugins.h"
@@ -69,13 +70,14 @@ struct PluginScanTest : testing::Test
 
         for (const auto& entry : std::filesystem::directory_iterator ("/proc"))
         {
-            if (! std::isdigit ((unsigned char) entry.path().filename().string().front()))
+            const auto name = entry.path().filename().string();
+
+            if (! std::isdigit ((unsigned char) name.front()))
                 continue;
 
-            const auto stat = read (entry.path() / "stat");
-            const auto afterName = stat.rfind (')');
+            const auto status = platform::processStatus ((platform::ProcessId) std::stoul (name));
 
-            if (afterName == std::string::npos || std::atoi (stat.c_str() + afterName + 4) != getpid())
+            if (! status || status->parent != platform::currentProcessId())
                 continue;
 
             std::vector<std::string> arguments;
