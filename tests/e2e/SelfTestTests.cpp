@@ -1,5 +1,6 @@
 #include "Person.h"
 
+#include "core/Json.h"
 #include "core/Text.h"
 #include "ui/workspace/WorkspaceLayout.h"
 
@@ -153,6 +154,8 @@ TEST_F (SettingsRoundTrip, ReportsInJsonWhateverAProfileIsCalled)
     const auto text = folder.getChildFile ("settings-read.json").loadFileAsString().toStdString();
     const auto report = nlohmann::json::parse (text, nullptr, false);
     ASSERT_TRUE (report.is_object()) << text;
+    juce::var ours;
+    EXPECT_TRUE (parseJsonBytes (text, ours, 16));
     const auto& profiles = report["workspaceLayout"]["profiles"];
     EXPECT_TRUE (
         std::ranges::any_of (profiles, [&] (const auto& p) { return p["name"] == (controls + "Z").toStdString(); }))

@@ -1,5 +1,6 @@
 #include "Person.h"
 
+#include "core/Json.h"
 #include "support/MeetingServer.h"
 #include "support/TestPlugins.h"
 
@@ -80,6 +81,8 @@ TEST (Tools, TheDiagnosticsAreJsonWhateverTheDevicesAreCalled)
     const auto text = home.file ("report.json").loadFileAsString().toStdString();
     const auto report = nlohmann::json::parse (text, nullptr, false);
     ASSERT_TRUE (report.is_object()) << text;
+    juce::var ours;
+    EXPECT_TRUE (parseJsonBytes (text, ours, 4));
 
     const auto& alsa = report["audio"].at (0);
     EXPECT_EQ (alsa["driver"], "ALSA");
