@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "core/BuildInfo.h"
+#include "core/Json.h"
 #include "main/MainComponent.h"
 #include "plugins/PluginScanChild.h"
 
@@ -10,6 +11,7 @@ namespace corvane
 namespace
 {
 constexpr int success = 0, missingArgument = 2, cannotWrite = 3, selfTestFailed = 4;
+constexpr int maxDecimalPlaces = 15;
 
 int writeAudioDiagnostics (const juce::File& output)
 {
@@ -25,8 +27,7 @@ int writeAudioDiagnostics (const juce::File& output)
     if (! stream.openedOk() || ! stream.setPosition (0) || stream.truncate().failed())
         return cannotWrite;
 
-    stream.setNewLineString ("\r\n");
-    juce::JSON::writeToStream (stream, report);
+    stream << toIndentedJson (report, "\r\n", maxDecimalPlaces);
     stream.flush();
     return stream.getStatus().wasOk() ? success : cannotWrite;
 }

@@ -124,7 +124,8 @@ private:
     bool closed = false;
 };
 
-/** JUCE's own writer escapes every non-ASCII character and pads with blanks, which costs bytes in bounded messages. */
+/** JUCE's own writer escapes every non-ASCII character and pads with blanks, which costs bytes in bounded messages.
+    It also writes U+0007 as "\a", which no other reader takes for JSON. */
 struct Writer
 {
     void write (const juce::var& value)
@@ -154,15 +155,34 @@ struct Writer
 
     void writeList (char open, const auto& items, char close)
     {
+        const bool onLinesOfTheirOwn = ! newLine.empty() && items.size() > 0;
+        const auto between = onLinesOfTheirOwn || ! spaced ? "," : ", ";
         text += open;
+        depth += onLinesOfTheirOwn;
 
         for (auto separator = ""; const auto& item : items)
         {
-            text += std::exchange (separator, spaced ? ", " : ",");
+            text += std::exchange (separator, between);
+
+            if (onLinesOfTheirOwn)
+                startLine();
+
             write (item);
         }
 
+        depth -= onLinesOfTheirOwn;
+
+        if (onLinesOfTheirOwn)
+            startLine();
+
         text += close;
+    }
+
+    void startLine()
+    {
+        constexpr int indentPerLevel = 2;
+        text += newLine;
+        text.append ((std::size_t) (depth * indentPerLevel), ' ');
     }
 
     void writeDouble (double value)
@@ -186,10 +206,11 @@ struct Writer
         for (const auto byte : std::string_view (string.toRawUTF8()))
         {
             constexpr std::string_view escaped = "\"\\\b\f\n\r\t", letters = "\"\\bfnrt";
+            constexpr char deleteCharacter = 0x7f;
 
             if (const auto index = escaped.find (byte); index != std::string_view::npos)
                 text += { '\\', letters[index] };
-            else if (static_cast<unsigned char> (byte) < 0x20)
+            else if (static_cast<unsigned char> (byte) < 0x20 || byte == deleteCharacter)
                 text += juce::String::formatted ("\\u%04x", byte).toRawUTF8();
             else
                 text += byte;
@@ -200,8 +221,16 @@ struct Writer
 
     std::optional<int> maxDecimalPlaces;
     bool spaced = false;
+    std::string newLine; ///< empty: all on one line
+    int depth = 0;
     std::string text;
 };
+
+juce::String written (const juce::var& value, Writer writer)
+{
+    writer.write (value);
+    return utf8 (writer.text);
+}
 
 } // namespace
 
@@ -233,16 +262,17 @@ bool parseJsonBytes (std::string_view bytes, juce::var& result, int maxDepth)
 
 juce::String toJson (const juce::var& value, std::optional<int> maxDecimalPlaces)
 {
-    Writer writer { maxDecimalPlaces };
-    writer.write (value);
-    return utf8 (writer.text);
+    return written (value, { maxDecimalPlaces });
 }
 
 juce::String toSpacedJson (const juce::var& value, std::optional<int> maxDecimalPlaces)
 {
-    Writer writer { maxDecimalPlaces, true };
-    writer.write (value);
-    return utf8 (writer.text);
+    return written (value, { maxDecimalPlaces, true });
+}
+
+juce::String toIndentedJson (const juce::var& value, std::string_view newLine, std::optional<int> maxDecimalPlaces)
+{
+    return written (value, { maxDecimalPlaces, true, std::string (newLine) });
 }
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 #include "core/Text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace corvane
 {
@@ -63,6 +64,49 @@ TEST (Json, TextAndNumbersSurviveARoundTrip)
     ASSERT_TRUE (parseJsonObject (written, read, 2));
     EXPECT_EQ (toJson (read), written);
     EXPECT_EQ (toJson (2.0 / 3.0, 3), "0.667");
+}
+
+TEST (Json, ControlCharactersReachAStrictReaderInEveryLayout)
+{
+    juce::String controls;
+
+    for (juce::juce_wchar c = 1; c < 0x20; ++c)
+        controls += juce::String::charToString (c);
+
+    controls += juce::String::charToString (0x7f);
+    const auto value = makeJsonObject ({ { "name", controls } });
+
+    for (const auto& text : { toJson (value), toSpacedJson (value), toIndentedJson (value, "\r\n") })
+    {
+        SCOPED_TRACE (text.toStdString());
+        EXPECT_TRUE (text.contains ("\\u0007") && text.contains ("\\u007f") && text.contains ("\\t"));
+
+        const auto strict = nlohmann::json::parse (text.toStdString(), nullptr, false);
+        ASSERT_TRUE (strict.is_object());
+        EXPECT_EQ (utf8 (strict["name"].get<std::string>()), controls);
+
+        juce::var ours;
+        ASSERT_TRUE (parseJsonObject (text, ours, 1));
+        EXPECT_EQ (ours["name"].toString(), controls);
+    }
+}
+
+TEST (Json, IndentsEachLevelByTwoBlanks)
+{
+    const auto value = makeJsonObject ({ { "list", juce::Array<juce::var> (1, makeJsonObject ({})) },
+                                         { "object", makeJsonObject ({ { "ratio", 2.0 / 3.0 } }) },
+                                         { "none", juce::Array<juce::var>() } });
+
+    EXPECT_EQ (toIndentedJson (value, "\n", 3), "{\n"
+                                                "  \"list\": [\n"
+                                                "    1,\n"
+                                                "    {}\n"
+                                                "  ],\n"
+                                                "  \"object\": {\n"
+                                                "    \"ratio\": 0.667\n"
+                                                "  },\n"
+                                                "  \"none\": []\n"
+                                                "}");
 }
 
 } // namespace corvane

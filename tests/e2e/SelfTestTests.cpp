@@ -1,8 +1,11 @@
 #include "Person.h"
 
+#include "core/Json.h"
 #include "core/Text.h"
+#include "ui/workspace/WorkspaceLayout.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 namespace corvane::test
 {
@@ -131,6 +134,32 @@ TEST_F (SettingsRoundTrip, ReadsBackAllThatWasWritten)
     for (const auto& [key, value] : report.getDynamicObject()->getProperties())
         if (const juce::Identifier twin ("ui." + key.toString()); report.hasProperty (twin))
             EXPECT_NEAR (double (report[twin]), double (value), 0.001) << key.toString();
+}
+
+TEST_F (SettingsRoundTrip, ReportsInJsonWhateverAProfileIsCalled)
+{
+    const auto folder = prepareFolder (token, token);
+    // A profile's name holds any character but a line break or a tab, and is at most 32 characters long.
+    juce::String controls ("A");
+
+    for (juce::juce_wchar c = 1; c <= 0x7f; c = c == 0x1f ? 0x7f : c + 1)
+        if (! juce::String ("\t\n\r").containsChar (c))
+            controls += juce::String::charToString (c);
+
+    WorkspaceLayout layout;
+    ASSERT_TRUE (layout.saveAs (controls + "Z"));
+    addSettings (folder.getChildFile ("Corvane.settings"), { { "workspaceLayoutV1", layout.toJson() } });
+
+    ASSERT_EQ (verifyLayout (person, folder, "read"), 0) << logIn (folder);
+    const auto text = folder.getChildFile ("settings-read.json").loadFileAsString().toStdString();
+    const auto report = nlohmann::json::parse (text, nullptr, false);
+    ASSERT_TRUE (report.is_object()) << text;
+    juce::var ours;
+    EXPECT_TRUE (parseJsonBytes (text, ours, 16));
+    const auto& profiles = report["workspaceLayout"]["profiles"];
+    EXPECT_TRUE (
+        std::ranges::any_of (profiles, [&] (const auto& p) { return p["name"] == (controls + "Z").toStdString(); }))
+        << text;
 }
 
 TEST_F (SettingsRoundTrip, LeavesAFolderThatWasNotPreparedForItAlone)

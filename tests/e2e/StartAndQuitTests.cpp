@@ -1,9 +1,11 @@
 #include "Person.h"
 
+#include "core/Json.h"
 #include "support/MeetingServer.h"
 #include "support/TestPlugins.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 namespace corvane::test
 {
@@ -57,6 +59,34 @@ TEST (Tools, WorkWithoutADisplayAndLeaveNoTrace)
     EXPECT_THAT (home.file ("types.xml").loadFileAsString().toStdString(), testing::HasSubstr ("TestEffect"));
     EXPECT_FALSE (home.file ("smuggled.json").exists());
     EXPECT_FALSE (home.file (".config/Corvane").exists() || desktopEntry (home).exists());
+}
+
+TEST (Tools, TheDiagnosticsAreJsonWhateverTheDevicesAreCalled)
+{
+    const PrivateHome home;
+    std::string name = "Odd", description = "Odd";
+
+    // A line break would end the name.
+    for (int c = 1; c <= 0x7f; c = c == 0x1f ? 0x7f : c + 1)
+        if (c != '\n')
+        {
+            name += (char) c;
+            description += juce::String::formatted ("\\%03o", c).toStdString();
+        }
+
+    home.file (".asoundrc")
+        .replaceWithText ("pcm.odd { type null; hint { show on; description \"" + description + "\" } }\n");
+
+    ASSERT_EQ (runCorvane (home, { "--diagnostics", "report.json" }).exitCode, 0);
+    const auto text = home.file ("report.json").loadFileAsString().toStdString();
+    const auto report = nlohmann::json::parse (text, nullptr, false);
+    ASSERT_TRUE (report.is_object()) << text;
+    juce::var ours;
+    EXPECT_TRUE (parseJsonBytes (text, ours, 4));
+
+    const auto& alsa = report["audio"].at (0);
+    EXPECT_EQ (alsa["driver"], "ALSA");
+    EXPECT_THAT (alsa["outputs"], testing::Contains (name));
 }
 
 TEST (Start, TheSmokeTestReplacesADamagedSettingsFileAndRegistersNothing)

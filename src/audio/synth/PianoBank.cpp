@@ -15,6 +15,10 @@ namespace
 {
 constexpr double maxRecordingSeconds = 35.0;
 
+// The longest recording at the highest rate that sound is recorded at, 107 MB decoded. A header that claims more
+// passes the check of its duration only because it claims an absurd rate too.
+constexpr juce::int64 maxRecordingFrames = (juce::int64) maxRecordingSeconds * 384'000;
+
 // The recorded C8 rings at 4433 Hz, which is C sharp. Lowered by this much it continues the stretch of the keys
 // below it, which rises to 38 cents.
 constexpr double topRecordingSharpBy = 0.6;
@@ -25,10 +29,31 @@ bool isUsable (const juce::AudioFormatReader& reader)
            && (double) reader.lengthInSamples <= maxRecordingSeconds * reader.sampleRate;
 }
 
+/** Empty when memory has run out. */
+std::optional<juce::AudioBuffer<float>> stereoBuffer (int frames)
+{
+    try
+    {
+        return juce::AudioBuffer<float> (2, frames);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return std::nullopt;
+    }
+}
+
 std::optional<PianoSample> decode (int rootNote, std::unique_ptr<juce::AudioFormatReader> reader)
 {
+    if (reader->lengthInSamples > maxRecordingFrames)
+        return std::nullopt;
+
     const auto frames = (int) reader->lengthInSamples;
-    PianoSample sample { rootNote, reader->sampleRate, { 2, frames } };
+    auto buffer = stereoBuffer (frames);
+
+    if (! buffer)
+        return std::nullopt;
+
+    PianoSample sample { rootNote, reader->sampleRate, std::move (*buffer) };
     sample.sharpBy = rootNote == PianoBank::highestRoot ? topRecordingSharpBy : 0.0;
 
     // In a virtual machine the first touch of each page takes longer than decoding what goes into it.

@@ -1,3 +1,4 @@
+#include "core/Json.h"
 #include "core/Text.h"
 #include "main/MainComponent.h"
 #include "main/SettingsKeys.h"
@@ -81,12 +82,10 @@ public:
         reportGates();
         add ("inactive", isInactive());
 
-        juce::MemoryOutputStream json;
-        json.setNewLineString ("\r\n");
-        juce::JSON::writeToStream (json, report);
+        constexpr int maxDecimalPlaces = 15;
+        const auto json = toIndentedJson (report, "\r\n", maxDecimalPlaces);
 
-        return platform::replaceFile (folder.getChildFile ("settings-" + phase + ".json"),
-                                      json.toString().toStdString())
+        return platform::replaceFile (folder.getChildFile ("settings-" + phase + ".json"), json.toStdString())
                && isInactive();
     }
 

@@ -28,7 +28,7 @@ juce::String toStoredJson (const juce::var& value)
 
 juce::String toReadableJson (const juce::var& value)
 {
-    return juce::JSON::toString (value, false, maxDecimalPlaces).removeCharacters ("\r");
+    return toIndentedJson (value, "\n", maxDecimalPlaces);
 }
 
 juce::String formatRecord (const juce::String& type, juce::int64 sequence, juce::int64 tUs, const juce::var& fields)

@@ -24,10 +24,10 @@ void Ensemble::add (Partner& partner)
     roster.byId[partner.id] = &partner;
 }
 
-void Ensemble::remove (const Partner& partner, std::int64_t nowUs)
+void Ensemble::remove (const juce::String& participantId, std::int64_t nowUs)
 {
-    roster.byId.erase (partner.id);
-    metronome.participantGone (partner.id, nowUs);
+    roster.byId.erase (participantId);
+    metronome.participantGone (participantId, nowUs);
 }
 
 void Ensemble::linkFailed (Partner& partner, std::int64_t nowUs)

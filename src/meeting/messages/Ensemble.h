@@ -38,7 +38,9 @@ public:
 
     /** The partner must stay alive until it is removed, or the ensemble is no longer used. */
     void add (Partner&);
-    void remove (const Partner&, std::int64_t nowUs);
+
+    /** The participant has left the meeting, whether or not it was ever added: it may have started the metronome. */
+    void remove (const juce::String& participantId, std::int64_t nowUs);
 
     /** The partner's connection was given up. It stays listed until it leaves. */
     void linkFailed (Partner&, std::int64_t nowUs);

@@ -100,12 +100,13 @@ std::shared_ptr<Runtime::Peer> Runtime::addPeer (const std::string& id)
 
 void Runtime::removePeer (const std::string& id)
 {
-    if (const auto removed = peers.extract (id))
-    {
-        ensemble.remove (removed.mapped()->partner, steadyNowUs());
-        removed.mapped()->close();
-    }
+    // The ensemble lets go of the peer's partner before the peer goes.
+    const auto removed = peers.extract (id);
 
+    if (removed)
+        removed.mapped()->close();
+
+    ensemble.remove (utf8 (id), steadyNowUs());
     publish();
 }
 

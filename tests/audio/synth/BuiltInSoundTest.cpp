@@ -7,6 +7,8 @@
 #include "support/TempFolder.h"
 #include "support/Tone.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
 
 namespace corvane
@@ -226,6 +228,100 @@ TEST (PianoBank, OneMissingOrDamagedRecordingLeavesThePianoSilent)
         PianoSampler piano (PianoBank::load (temp.folder()));
         EXPECT_TRUE (piano.bank.status.startsWith (utf8 ("Не найден полный банк")));
         piano.handleMidi (noteOn, 21, 127);
+        EXPECT_EQ (test::peak (render (piano, 0.1)), 0.0f);
+    }
+}
+
+/** A second of a tone, written as the bank's recordings are. At the best quality it takes several pages, and only
+    then does the last page alone tell the length. */
+juce::MemoryBlock oggRecording()
+{
+    juce::MemoryBlock bytes;
+    const auto tone = test::sine (440.0, 0.5, 48000);
+    const float* channels[] { tone.data(), tone.data() };
+    juce::OggVorbisAudioFormat format;
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+            new juce::MemoryOutputStream (bytes, false), 48000.0, 2, 16, {}, format.getQualityOptions().size() - 1));
+        writer->writeFromFloatArrays (channels, 2, (int) tone.size());
+    }
+    return bytes;
+}
+
+/** Each page of the stream checks its own bytes, with this field counted as zero. */
+void renewChecksum (std::span<std::uint8_t> page)
+{
+    constexpr std::size_t checksumAt = 22;
+    std::fill_n (page.begin() + checksumAt, 4, 0);
+    std::uint32_t sum = 0;
+
+    for (const auto byte : page)
+    {
+        sum ^= std::uint32_t { byte } << 24;
+
+        for (int bit = 0; bit < 8; ++bit)
+            sum = (sum & 0x8000'0000u) != 0 ? (sum << 1) ^ 0x04c1'1db7u : sum << 1;
+    }
+
+    for (int i = 0; i < 4; ++i)
+        page[checksumAt + (std::size_t) i] = (std::uint8_t) (sum >> (8 * i));
+}
+
+/** The recording, with a first packet that claims this rate and a last page that claims this length. */
+juce::MemoryBlock claiming (juce::MemoryBlock ogg, std::uint32_t rate, std::uint64_t frames)
+{
+    const std::span bytes (static_cast<std::uint8_t*> (ogg.getData()), ogg.getSize());
+    constexpr std::size_t endPositionAt = 6, segmentCountAt = 26, headerSize = 27;
+    constexpr std::string_view identification ("\x01vorbis", 7);
+    constexpr std::size_t rateInIdentification = 12;
+
+    for (std::size_t start = 0; start < bytes.size();)
+    {
+        const auto segments = bytes[start + segmentCountAt];
+        auto size = headerSize + segments;
+
+        for (std::size_t i = 0; i < segments; ++i)
+            size += bytes[start + headerSize + i];
+
+        const auto page = bytes.subspan (start, size);
+        const auto packet = page.subspan (headerSize + segments);
+
+        if (std::string_view ((const char*) packet.data(), identification.size()) == identification)
+            for (int i = 0; i < 4; ++i)
+                packet[rateInIdentification + (std::size_t) i] = (std::uint8_t) (rate >> (8 * i));
+
+        if (start + size == bytes.size())
+            for (int i = 0; i < 8; ++i)
+                page[endPositionAt + (std::size_t) i] = (std::uint8_t) (frames >> (8 * i));
+
+        renewChecksum (page);
+        start += size;
+    }
+
+    return ogg;
+}
+
+TEST (PianoBank, ARecordingThatClaimsAbsurdlyManyFramesLeavesThePianoSilent)
+{
+    const test::TempFolder temp;
+    const auto honest = oggRecording();
+
+    for (int root = PianoBank::lowestRoot; root <= PianoBank::highestRoot; root += PianoBank::rootStep)
+        temp.file (PianoBank::fileNameOf (root)).replaceWithData (honest.getData(), honest.getSize());
+
+    ASSERT_EQ (PianoBank::load (temp.folder()).status, "");
+
+    // Both claim less than 35 seconds. The first is more frames than an int counts.
+    const std::pair<std::uint32_t, std::uint64_t> claims[] { { 200'000'000, 0xf000'0000 }, { 1'000'000, 20'000'000 } };
+
+    for (const auto& [rate, frames] : claims)
+    {
+        const auto lying = claiming (honest, rate, frames);
+        temp.file ("Fs4.ogg").replaceWithData (lying.getData(), lying.getSize());
+
+        PianoSampler piano (PianoBank::load (temp.folder()));
+        EXPECT_EQ (piano.bank.status, utf8 ("Не удалось прочитать банк piano.")) << rate;
+        piano.handleMidi (noteOn, 66, 127);
         EXPECT_EQ (test::peak (render (piano, 0.1)), 0.0f);
     }
 }

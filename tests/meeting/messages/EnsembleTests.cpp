@@ -241,7 +241,7 @@ TEST_F (EnsembleOfThree, LetsOnlyTheStarterStopUntilTheStarterIsGone)
     run (5000);
     EXPECT_TRUE (bob.snapshot().current.playing);
 
-    host.ensemble.remove (host.link (ann).partner, host.nowUs());
+    host.ensemble.remove (ann.id, host.nowUs());
     run (4100);
     EXPECT_FALSE (host.snapshot().current.playing || bob.snapshot().current.playing);
     EXPECT_EQ (bob.snapshot().starterId, "");
@@ -317,7 +317,7 @@ TEST_F (EnsembleOfThree, GivesEachItsRoleInARhythmCheck)
     run (200);
     EXPECT_EQ (roles(), std::tuple (listener, performer, none));
 
-    host.ensemble.remove (host.link (ann).partner, host.nowUs());
+    host.ensemble.remove (ann.id, host.nowUs());
     run (600);
     EXPECT_EQ (std::tuple (host.block().rhythmRole, bob.snapshot().rhythmPerformer), std::tuple (none, ""));
 }

@@ -1,3 +1,4 @@
+#include "core/Json.h"
 #include "core/Text.h"
 #include "meeting/Member.h"
 #include "meeting/ScriptedServer.h"
@@ -70,6 +71,31 @@ TEST (MeetingRuntime, AThreadThatCannotStartEndsTheMeetingCleanlyAtAnyStage)
     // The lease's watchdog, libwebrtc's network and signalling threads, the camera feeder and the service tick.
     EXPECT_GE (refusals, 5);
     EXPECT_TRUE (waitUntil ([&] { return threadCount() <= threads; }));
+}
+
+TEST (MeetingRuntime, TheHostEndsTheRunOfAStarterWhomTheServerSaysHasLeftEvenWithoutAConnection)
+{
+    ScriptedServer server;
+    const auto me = ScriptedServer::id ('m');
+    server.script ("create", { 200, toJson (ScriptedServer::admission ({ { "hostParticipant", me } })).toStdString() });
+    Member host;
+    ASSERT_TRUE (host.session.host (server.url(), false, "Anna", "teacher", 1));
+    ASSERT_TRUE (host.reaches ([] (const Snapshot& s) { return s.canSendMetronome (true); }));
+
+    ASSERT_TRUE (host.session.requestMetronome ({ .playing = true }));
+    ASSERT_TRUE (host.reaches ([&] (const Snapshot& s) { return s.pending.playing && s.starterId == me; }));
+
+    // Nobody has a connection of that id here: the host itself is never one of its peers.
+    server.sendEvent ("peer-left", me);
+    ASSERT_TRUE (server.eventsHandled());
+
+    // Cancelled before it began, or stopped at a bar line if this machine was too slow for that.
+    EXPECT_TRUE (host.reaches (
+        [] (const Snapshot& s)
+        {
+            const auto& latest = s.pending.revision > s.current.revision ? s.pending : s.current;
+            return latest.revision == 2 && ! latest.playing && s.starterId.isEmpty();
+        }));
 }
 
 } // namespace
