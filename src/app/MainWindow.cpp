@@ -2,7 +2,6 @@
 
 #include "core/BuildInfo.h"
 #include "core/Text.h"
-#include "main/CommandIds.h"
 #include "ui/SecondaryWindow.h"
 #include "ui/WindowPlacement.h"
 
@@ -20,7 +19,6 @@ MainWindow::MainWindow() : DocumentWindow (utf8 ("Corvane · ") + build::channel
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const auto area = display != nullptr ? display->userArea : preferred;
 
-    content.onWindowCommand = [this] (juce::CommandID id) { performWindowCommand (id); };
     setUsingNativeTitleBar (true);
     setMenuBar (&content, menuHeight);
     setContentNonOwned (&content, false);
@@ -67,17 +65,6 @@ void MainWindow::closeButtonPressed()
 bool MainWindow::keyPressed (const juce::KeyPress& key)
 {
     return content.keyPressed (key);
-}
-
-/** The menu bar is this window's, so whenever it is used this is the active one. */
-void MainWindow::performWindowCommand (juce::CommandID id)
-{
-    if (id == CommandIds::closeWindow)
-        closeButtonPressed();
-    else if (id == CommandIds::minimiseWindow)
-        minimiseButtonPressed();
-    else if (id == CommandIds::fullScreen)
-        maximiseButtonPressed();
 }
 
 } // namespace corvane

@@ -22,8 +22,6 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
 
 private:
-    void performWindowCommand (juce::CommandID);
-
     MainComponent content { false };
 
     /** Serves every window of the program. */

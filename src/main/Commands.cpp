@@ -119,10 +119,9 @@ Commands MainComponent::layoutCommands()
 
 Commands MainComponent::windowCommands()
 {
-    const auto forWindow = [this] (juce::CommandID id, const char* name) {
-        return Command (id, utf8 (name),
-                        onWindowCommand ? [this, id] { onWindowCommand (id); } : std::function<void()>());
-    };
+    // Whichever window is in front is the window manager's to close, minimise or enlarge. Were the main window to act
+    // on them, closing the guide from the menu bar would end the lesson.
+    const auto unhandled = [] (juce::CommandID id, const char* name) { return Command (id, utf8 (name), nullptr); };
 
     const bool galleryIsOut = galleryWindow != nullptr && galleryWindow->isVisible();
 
@@ -130,9 +129,9 @@ Commands MainComponent::windowCommands()
         galleryIsOut ? Command (Ids::galleryWindow, utf8 ("Вернуть галерею в главное окно"),
                                 [this] { galleryWindow->closeButtonPressed(); })
                      : Command (Ids::galleryWindow, cameraControls.galleryButton, utf8 ("Галерея отдельным окном")),
-        forWindow (Ids::closeWindow, "Закрыть активное окно"),
-        forWindow (Ids::minimiseWindow, "Свернуть активное окно"),
-        forWindow (Ids::fullScreen, "Полноэкранный режим"),
+        unhandled (Ids::closeWindow, "Закрыть активное окно"),
+        unhandled (Ids::minimiseWindow, "Свернуть активное окно"),
+        unhandled (Ids::fullScreen, "Полноэкранный режим"),
     };
 }
 

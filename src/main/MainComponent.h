@@ -84,9 +84,6 @@ public:
     juce::String savedWindowState() const;
     void storeWindowState (const juce::String& state);
 
-    /** Carries out the commands that close, minimise and maximise. Without it they are not handled. */
-    std::function<void (juce::CommandID)> onWindowCommand;
-
     /** The self-test of a component that was built for one and is in no window. It logs what fails, and with a folder
         also writes pictures of many states there. When the environment asks for a phase of the settings round trip,
         it runs that instead. */

@@ -122,10 +122,12 @@ void MainComponent::askForLayoutName()
         if (self == nullptr || result != confirmed)
             return;
 
-        if (self->workspaceLayout.saveAs (dialog->getTextEditorContents (field)))
-            self->saveWorkspace();
-        else
-            self->setStatusLine (utf8 ("Компоновка не сохранена: имя пустое, повторяется или достигнут лимит 12."));
+        if (! self->workspaceLayout.saveAs (dialog->getTextEditorContents (field)))
+            return self->setStatusLine (
+                utf8 ("Компоновка не сохранена: имя пустое, повторяется или достигнут лимит 12."));
+
+        self->saveWorkspace();
+        self->setStatusLine (utf8 ("Компоновка создана"));
     };
 
     // The dialog deletes itself, after the callback.

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "ui/EmbeddedResources.h"
+#include "ui/FallbackTypeface.h"
 #include "ui/Palette.h"
 
 namespace corvane
@@ -15,10 +16,26 @@ juce::LookAndFeel_V4::ColourScheme baseScheme()
     return { background, control, panel, border, text, highlight, text, controlOn, text };
 }
 
-juce::Typeface::Ptr loadTypeface (std::string_view fileName)
+/** The system's typeface for emoji and other pictographs, in one colour, or null when it is not installed. */
+juce::Typeface::Ptr loadPictographs()
+{
+    constexpr auto family = "Symbola";
+
+    if (! juce::Font::findAllTypefaceNames().contains (family))
+        return nullptr;
+
+    return juce::Typeface::createSystemTypefaceFor (juce::Font (family, "Regular", 10.0f));
+}
+
+juce::Typeface::Ptr loadTypeface (std::string_view fileName, juce::Typeface::Ptr pictographs)
 {
     const auto bytes = findEmbeddedFile (fileName);
-    return juce::Typeface::createSystemTypefaceFor (bytes.data(), bytes.size());
+    auto typeface = juce::Typeface::createSystemTypefaceFor (bytes.data(), bytes.size());
+
+    if (pictographs == nullptr)
+        return typeface;
+
+    return new FallbackTypeface (typeface, pictographs);
 }
 
 /** False, with nothing drawn, unless the text needs several lines and fits on them. */
@@ -94,8 +111,9 @@ int wrappedTextHeight (const juce::Font& font, const juce::String& text, int wid
 
 MainLookAndFeel::MainLookAndFeel()
     : LookAndFeel_V4 (baseScheme()),
-      regular (loadTypeface ("DejaVuSansCondensed.ttf")),
-      bold (loadTypeface ("DejaVuSansCondensed-Bold.ttf")),
+      pictographs (loadPictographs()),
+      regular (loadTypeface ("DejaVuSansCondensed.ttf", pictographs)),
+      bold (loadTypeface ("DejaVuSansCondensed-Bold.ttf", pictographs)),
       previousDefault (&getDefaultLookAndFeel())
 {
     const std::pair<int, juce::Colour> colourTable[] {

@@ -7,7 +7,8 @@ namespace corvane
 /** The palette and the typeface of every window. Message thread only.
 
     JUCE has no font fallback, so the program carries one typeface with Cyrillic and every symbol it shows, and any
-    default `juce::Font`, plain or bold, resolves to it. JUCE asks only the default look-and-feel for typefaces,
+    default `juce::Font`, plain or bold, resolves to it. What people type, such as a name with an emoji, may hold
+    characters that it lacks: those come from the system's pictograph typeface. JUCE asks only the default look-and-feel for typefaces,
     therefore an instance is the default one while it lives; that also dresses menus, tooltips and alerts.
     Construct it before the components that measure text. */
 class MainLookAndFeel : public juce::LookAndFeel_V4
@@ -28,7 +29,7 @@ public:
                        juce::TextLayout&) override;
 
 private:
-    juce::Typeface::Ptr regular, bold;
+    juce::Typeface::Ptr pictographs, regular, bold;
     juce::WeakReference<juce::LookAndFeel> previousDefault;
 };
 

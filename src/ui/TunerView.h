@@ -3,6 +3,7 @@
 #include "audio/tuner/TunerAnalyzer.h"
 #include "audio/tuner/TunerNote.h"
 #include "audio/tuner/TunerSettings.h"
+#include "ui/SteadySlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,7 +60,7 @@ private:
     std::tuple<bool, TunerMode, int, double> lastTick; ///< whether there was a note, and the settings
 
     juce::ComboBox modeBox, targetBox;
-    juce::Slider referenceSlider;
+    SteadySlider referenceSlider;
     std::array<juce::TextButton, 7> stringButtons;
 };
 } // namespace corvane

@@ -177,6 +177,24 @@ TEST (Commands, WaitWhileADialogAsksForTheLayoutsName)
     EXPECT_TRUE (main.perform (Ids::galleryPage));
 }
 
+TEST (Workspace, ASavedLayoutSaysSoAfterARefusedName)
+{
+    const VirtualDisplay display;
+    const MainRig main;
+
+    for (const auto* name : { "   ", "Хор" })
+    {
+        ASSERT_TRUE (main.perform (Ids::saveLayoutAs));
+        auto& dialog = dynamic_cast<juce::AlertWindow&> (*juce::Component::getCurrentlyModalComponent());
+        dialog.getTextEditor ("name")->setText (utf8 (name));
+        dialog.triggerButtonClick (utf8 ("Сохранить"));
+        ASSERT_TRUE (waitUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    }
+
+    EXPECT_TRUE (main.shows ("Компоновка создана"));
+    EXPECT_FALSE (main.shows ("Компоновка не сохранена"));
+}
+
 TEST (LevelMeter, ColoursItsZonesAndMarks)
 {
     const juce::Colour red (0xffff626e);

@@ -45,6 +45,24 @@ struct TunerViewTest : SoundPageTest
     }
 };
 
+/** The panel in a real window, under a real pointer and its wheel. */
+struct ProcessingWindowTest : WindowTest
+{
+    AudioControls& controls() { return rig.engine.controls; }
+
+    void turnWheelOver (juce::Component& control)
+    {
+        moveMouse (*panel, panel->getLocalArea (&control, control.getLocalBounds()).getCentre());
+        display.xdotool ({ "click", "5" });
+    }
+
+    juce::Viewport& viewport() const { return dynamic_cast<juce::Viewport&> (*panel->getChildComponent (0)); }
+
+    EngineRig rig;
+    juce::PropertiesFile settings { juce::File(), SoundPageTest::inMemory() };
+    std::unique_ptr<ProcessingPanel> panel = std::make_unique<ProcessingPanel> (rig.engine, settings);
+};
+
 bool hasLabelStarting (juce::Component& root, const char* start)
 {
     return std::ranges::any_of (visibleDescendants<juce::Label> (root),
@@ -165,6 +183,36 @@ TEST_F (ProcessingTest, EverySourceFitsEveryWidth)
                 if (mode == AutoGainMode::calibration)
                     snapshot (panel, "processing-" + juce::String (source) + "-" + juce::String (width));
             }
+}
+
+// Scrolling through the settings must not retune the tuner or move the gate on the way.
+TEST_F (ProcessingWindowTest, TheWheelScrollsThePanelAndMovesOnlyTheSliderThatHasTheFocus)
+{
+    panel->setSize (340, 480);
+    open (*panel);
+    click (control (*panel, "Noise gate · выключен")); // or the gate's sliders would be disabled
+
+    for (const auto* title : { "Опорная Ля4", "Порог открытия гейта" })
+    {
+        viewport().setViewPosition (0, 0);
+        auto& slider = control<juce::Slider> (*panel, title);
+        const auto before = slider.getValue();
+
+        turnWheelOver (slider);
+        EXPECT_TRUE (waitUntil ([&] { return viewport().getViewPositionY() > 0; })) << title;
+        EXPECT_EQ (slider.getValue(), before) << title;
+    }
+
+    EXPECT_EQ (controls().voiceTuner.reference, 440.0);
+    EXPECT_FALSE (settings.containsKey ("tuner.0.reference"));
+
+    viewport().setViewPosition (0, 0);
+    auto& focused = control<juce::Slider> (*panel, "Опорная Ля4");
+    focused.grabKeyboardFocus();
+    ASSERT_TRUE (focused.hasKeyboardFocus (true));
+    turnWheelOver (focused);
+    EXPECT_TRUE (waitUntil ([&] { return controls().voiceTuner.reference < 440.0; }));
+    EXPECT_EQ (viewport().getViewPositionY(), 0);
 }
 
 TEST (ProcessingReadout, TellsAFaultFromASuccessAndRoundsTheDelayToSamples)

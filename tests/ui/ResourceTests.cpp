@@ -58,6 +58,33 @@ TEST_F (UiTest, TheTypefaceHasEveryCharacterThatTheSourcesUse)
     }
 }
 
+// People put emoji into their names. They must not arrive as boxes on the other side.
+TEST_F (UiTest, ACharacterThatTheTypefaceLacksComesFromTheSystemsPictographs)
+{
+    const auto draw = [] (const char* text)
+    {
+        juce::Image image (juce::Image::ARGB, 120, 32, true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.setFont (24.0f);
+        g.drawText (utf8 (text), image.getBounds(), juce::Justification::centred);
+        return image;
+    };
+
+    const auto pixels = [] (const juce::Image& image)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        return std::string (reinterpret_cast<const char*> (data.data), size_t (data.lineStride * data.height));
+    };
+
+    // No typeface has this one, which is no character.
+    constexpr auto missing = "\xf4\x8f\xbf\xbf";
+
+    EXPECT_NE (pixels (draw ("🎸")), pixels (draw (missing)));
+    EXPECT_NE (pixels (draw ("🎸")), pixels (draw ("")));
+    EXPECT_NE (pixels (draw ("Петя 🎸")), pixels (draw ((std::string ("Петя ") + missing).c_str())));
+}
+
 TEST_F (UiTest, EveryAvatarHasAPortraitThatIsDecodedOnce)
 {
     for (const auto& row : std::span (AvatarTable).subspan (1))

@@ -35,7 +35,7 @@ DeviceControls::DeviceControls()
     setUpBox (midiSoundBox, "Тембр MIDI-клавиатуры");
     addItems (midiSoundBox, { { 1, "Grand Piano · Salamander" },
                               { 2, "Тестовый синус" },
-                              { 3, "VST3 / AU инструмент" },
+                              { 3, "VST3-инструмент" },
                               { 4, "Церковный орган" } });
     setUpLabel (midiSoundLabel, 12.0f, Palette::secondaryText);
 

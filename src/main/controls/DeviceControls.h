@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/controls/ImmediateComboBox.h"
+#include "ui/SteadySlider.h"
 
 namespace corvane
 {
@@ -39,7 +40,7 @@ struct DeviceControls
     /** Reveals the two controls below. */
     juce::ToggleButton advancedToggle;
     juce::TextButton driverPanelButton;
-    juce::Slider calibrationSlider;
+    SteadySlider calibrationSlider;
 };
 
 } // namespace corvane

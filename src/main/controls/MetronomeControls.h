@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/controls/ImmediateComboBox.h"
+#include "ui/SteadySlider.h"
 
 namespace corvane
 {
@@ -22,7 +23,7 @@ struct MetronomeControls
     static constexpr int rhythmCheckId = 4;
 
     juce::TextButton metronomeButton, applyMetronomeButton;
-    juce::Slider tempoSlider;
+    SteadySlider tempoSlider;
 
     /** Ids 1 to 4 are 2/4, 3/4, 4/4 and 6/8. */
     juce::ComboBox meterBox;

@@ -2,6 +2,7 @@
 
 #include "audio/AudioControls.h"
 #include "audio/synth/SynthChain.h"
+#include "ui/SteadySlider.h"
 #include "ui/workspace/WorkspacePanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,7 +41,7 @@ struct MixerControls
     /** Null for a stage that takes no plug-in. */
     juce::TextButton* pluginButton (std::size_t stage) noexcept;
 
-    juce::Slider voiceGainSlider, instrumentGainSlider, masterGainSlider, synthGainSlider, clickGainSlider;
+    SteadySlider voiceGainSlider, instrumentGainSlider, masterGainSlider, synthGainSlider, clickGainSlider;
     juce::ToggleButton muteVoiceToggle, muteInstrumentToggle, monitorToggle, muteSynthToggle;
 
     /** By `SynthChain` source. */

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/OneLineLabel.h"
 
 namespace corvane
 {
@@ -21,8 +21,11 @@ struct StatusBarControls
 
     juce::TextButton diagnosticsButton;
 
-    /** The latest message to the user, the audio format and load, and the meeting's connection. */
-    juce::Label statusLabel, statisticsLabel, connectionLabel;
+    /** The latest message to the user, and the audio format and load. */
+    juce::Label statusLabel, statisticsLabel;
+
+    /** The meeting's connection, in a narrow box; its tooltip has the details. */
+    OneLineLabel connectionLabel;
 };
 
 } // namespace corvane

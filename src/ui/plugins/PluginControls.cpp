@@ -28,7 +28,7 @@ PluginControls::PluginControls()
 
     scanButton.setButtonText (utf8 ("Найти плагины"));
     scanButton.setTooltip (
-        utf8 ("Каждый VST3/AU проверяется отдельным процессом с тайм-аутом. Поиск не запускается автоматически."));
+        utf8 ("Каждый VST3 проверяется отдельным процессом с тайм-аутом. Поиск не запускается автоматически."));
     loadButton.setButtonText (utf8 ("Загрузить"));
     removeButton.setButtonText (utf8 ("Убрать"));
     editorButton.setButtonText (utf8 ("Окно плагина"));

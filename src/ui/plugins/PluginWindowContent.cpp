@@ -97,7 +97,7 @@ void PluginWindow::Content::startScan()
 {
     scan.reset();
     scan = std::make_unique<PluginScan> (folder, scanOptions);
-    status = utf8 ("Ищу VST3/AU в стандартных каталогах… Сбойный плагин будет пропущен.");
+    status = utf8 ("Ищу VST3 в стандартных каталогах… Сбойный плагин будет пропущен.");
     timerCallback();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/SteadySlider.h"
 #include "ui/processing/ProcessingReadout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,7 +18,7 @@ struct ProcessingLabel : juce::Label
 };
 
 /** A slider with an editable value at its right. The texts are UTF-8. */
-struct ProcessingSlider : juce::Slider
+struct ProcessingSlider : SteadySlider
 {
     ProcessingSlider (const char* title, double minimum, double maximum, double step, const char* suffix);
 };
