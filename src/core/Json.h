@@ -21,8 +21,9 @@ bool parseJsonObject (const juce::String& text, juce::var& result, int maxDepth)
 /** parseJsonObject for raw bytes, which must also be well-formed UTF-8. */
 bool parseJsonBytes (std::string_view bytes, juce::var& result, int maxDepth);
 
-/** The value on one line, with no blanks, with non-ASCII characters as they are and control characters as \u
-    escapes, so that any JSON reader takes it. Every JSON text that the program writes comes from here.
+/** The value on one line, with no blanks, with non-ASCII characters as they are and every control character escaped
+    (\b, \f, \n, \r and \t by letter, the others and U+007F as \u00xx), so that any JSON reader takes it. Every JSON
+    text that the program writes comes from here.
     A double always has a point or an exponent, so it reads back as a double; one that is not finite becomes null. */
 juce::String toJson (const juce::var& value, std::optional<int> maxDecimalPlaces = std::nullopt);
 
