@@ -1,7 +1,10 @@
 #include "platform/Threads.h"
 
+#include "platform/linux/RealtimeKit.h"
+
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -22,8 +25,12 @@ void setCurrentThreadName (std::string_view name)
 bool requestRealtimePriority()
 {
     // Above every ordinary thread, and no higher than sound servers run: they feed us, so they must come first.
-    const sched_param priority { .sched_priority = 5 };
-    return sched_setscheduler (0, SCHED_RR | SCHED_RESET_ON_FORK, &priority) == 0;
+    constexpr int priority = 5;
+
+    // A desktop gives its users no real-time rights of their own, but a broker that hands them out.
+    const sched_param parameters { .sched_priority = priority };
+    return sched_setscheduler (0, SCHED_RR | SCHED_RESET_ON_FORK, &parameters) == 0
+           || askRealtimeKit (gettid(), priority);
 }
 
 } // namespace corvane::platform
