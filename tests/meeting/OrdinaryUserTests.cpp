@@ -22,10 +22,17 @@ const std::vector<std::string> audioThreads { "audio pump", "JUCE ALSA" };
 // On Debian, the account of no one.
 constexpr auto nobody = "nobody", nobodysIds = "65534";
 
-/** The scheduling policy of each named thread of the process, as the kernel accounts for it. */
-std::map<std::string, int> policiesOf (int process, const std::vector<std::string>& names)
+struct Scheduling
 {
-    std::map<std::string, int> policies;
+    int policy = SCHED_OTHER, priority = 0; ///< the real-time priority, 0 for an ordinary thread
+
+    bool operator== (const Scheduling&) const = default;
+};
+
+/** The scheduling of each audio thread of the process, as the kernel accounts for it. */
+std::map<std::string, Scheduling> schedulingOf (int process)
+{
+    std::map<std::string, Scheduling> found;
     std::error_code ignored;
 
     for (const auto& task :
@@ -42,23 +49,23 @@ std::map<std::string, int> policiesOf (int process, const std::vector<std::strin
         std::istringstream rest (stat.substr (nameEnd + 1));
         const std::vector<std::string> fields { std::istream_iterator<std::string> (rest), {} };
 
-        // The policy is the 41st field; those after the name begin with the 3rd.
-        if (constexpr std::size_t policyField = 41 - 3;
-            std::ranges::count (names, name) > 0 && fields.size() > policyField)
-            policies[name] = std::stoi (fields[policyField]);
+        // The 40th and 41st fields; those after the name begin with the 3rd.
+        if (constexpr std::size_t priorityField = 40 - 3, policyField = 41 - 3;
+            std::ranges::count (audioThreads, name) > 0 && fields.size() > policyField)
+            found[name] = { std::stoi (fields[policyField]), std::stoi (fields[priorityField]) };
     }
 
-    return policies;
+    return found;
 }
 
-std::map<std::string, int> allWith (int policy)
+std::map<std::string, Scheduling> allWith (Scheduling scheduling)
 {
-    std::map<std::string, int> policies;
+    std::map<std::string, Scheduling> all;
 
     for (const auto& name : audioThreads)
-        policies[name] = policy;
+        all[name] = scheduling;
 
-    return policies;
+    return all;
 }
 
 std::string ownerOf (int process)
@@ -144,18 +151,32 @@ protected:
         return testing::AssertionSuccess();
     }
 
-    /** Waits for the audio threads to have that policy, and says which they have if they do not. */
-    testing::AssertionResult audioThreadsRunWith (int policy) const
+    /** Waits for the audio threads to be scheduled so, and says how they are if they are not. */
+    testing::AssertionResult audioThreadsRunWith (Scheduling wanted) const
     {
-        if (waitUntil ([&] { return policiesOf (guest->id(), audioThreads) == allWith (policy); }))
+        if (waitUntil ([&] { return schedulingOf (guest->id()) == allWith (wanted); }))
             return testing::AssertionSuccess();
 
         auto failure = testing::AssertionFailure();
 
-        for (const auto& [name, found] : policiesOf (guest->id(), audioThreads))
-            failure << name << ": policy " << found << "\n";
+        for (const auto& [name, found] : schedulingOf (guest->id()))
+            failure << name << ": policy " << found.policy << ", priority " << found.priority << "\n";
 
         return failure;
+    }
+
+    /** With the broker started with these options, the guest's audio threads run at this priority. */
+    void expectRealTimeFromBroker (const std::vector<std::string>& brokerOptions, int priority)
+    {
+        if (const auto reason = RealtimeKitBus::unavailableBecause(); ! reason.empty())
+            GTEST_SKIP() << reason;
+
+        const RealtimeKitBus broker (nobody, brokerOptions);
+        ASSERT_NO_FATAL_FAILURE (startGuest());
+
+        EXPECT_TRUE (meetingWorks());
+        EXPECT_THAT (ownerOf (guest->id()), testing::StartsWith (std::string ("Uid:\t") + nobodysIds));
+        EXPECT_TRUE (audioThreadsRunWith ({ SCHED_RR, priority })) << broker.log();
     }
 
     const SoundServer sound { { "headphones" } };
@@ -166,15 +187,12 @@ protected:
 
 TEST_F (OrdinaryUser, IsGrantedRealTimeForTheMeetingPumpAndTheAudioCallbackByTheDesktopsBroker)
 {
-    if (const auto reason = RealtimeKitBus::unavailableBecause(); ! reason.empty())
-        GTEST_SKIP() << reason;
+    expectRealTimeFromBroker ({}, 5);
+}
 
-    const RealtimeKitBus broker (nobody);
-    ASSERT_NO_FATAL_FAILURE (startGuest());
-
-    EXPECT_TRUE (meetingWorks());
-    EXPECT_THAT (ownerOf (guest->id()), testing::StartsWith (std::string ("Uid:\t") + nobodysIds));
-    EXPECT_TRUE (audioThreadsRunWith (SCHED_RR)) << broker.log();
+TEST_F (OrdinaryUser, AsksTheBrokerForNoHigherPriorityThanItGrants)
+{
+    expectRealTimeFromBroker ({ "--max-realtime-priority=3" }, 3);
 }
 
 TEST_F (OrdinaryUser, WithoutTheBrokerHasAMeetingAtNormalPriority)
@@ -182,7 +200,7 @@ TEST_F (OrdinaryUser, WithoutTheBrokerHasAMeetingAtNormalPriority)
     ASSERT_NO_FATAL_FAILURE (startGuest());
 
     EXPECT_TRUE (meetingWorks());
-    EXPECT_TRUE (audioThreadsRunWith (SCHED_OTHER));
+    EXPECT_TRUE (audioThreadsRunWith ({ SCHED_OTHER, 0 }));
 }
 
 } // namespace

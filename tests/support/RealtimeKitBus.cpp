@@ -78,7 +78,7 @@ std::string RealtimeKitBus::unavailableBecause()
     return {};
 }
 
-RealtimeKitBus::RealtimeKitBus (const std::string& grantedUser)
+RealtimeKitBus::RealtimeKitBus (const std::string& grantedUser, const std::vector<std::string>& brokerOptions)
 {
     // The broker and the authority drop root, and the user's programs must reach the socket too.
     openWayTo (temp.file ("socket"));
@@ -113,9 +113,10 @@ RealtimeKitBus::RealtimeKitBus (const std::string& grantedUser)
     waitForName (authorityName, *authority);
 
     // Its own limits would forbid it the log file.
-    broker = startProgram ({ .program = brokerProgram,
-                             .arguments = { "--stderr", "--no-limit-resources" },
-                             .outputFile = temp.path ("broker.log") });
+    auto arguments = brokerOptions;
+    arguments.insert (arguments.end(), { "--stderr", "--no-limit-resources" });
+    broker =
+        startProgram ({ .program = brokerProgram, .arguments = arguments, .outputFile = temp.path ("broker.log") });
     waitForName (brokerName, *broker);
 }
 

@@ -20,7 +20,8 @@ public:
     /** Why it cannot run here; empty when it can. */
     static std::string unavailableBecause();
 
-    explicit RealtimeKitBus (const std::string& grantedUser);
+    /** The options are rtkit-daemon's, such as "--max-realtime-priority=3". */
+    explicit RealtimeKitBus (const std::string& grantedUser, const std::vector<std::string>& brokerOptions = {});
 
     /** What the broker said, for a failure message. */
     juce::String log() const;
