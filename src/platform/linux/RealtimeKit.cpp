@@ -12,8 +12,7 @@ namespace corvane::platform
 namespace
 {
 
-// A thread asks as it starts, and an audio thread with its first block: a bus that hangs may cost that one block,
-// never the stream.
+// Threads ask as they start, and wait for the answer: a bus that hangs must not hold them up for long.
 constexpr std::chrono::microseconds callTimeout = std::chrono::milliseconds (500);
 
 constexpr BusService realtimeKit { "org.freedesktop.RealtimeKit1", "/org/freedesktop/RealtimeKit1",
@@ -38,7 +37,7 @@ bool limitRealtimeRunning (std::int64_t maxMicroseconds)
 
     const auto most = (rlim_t) maxMicroseconds;
 
-    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= most && limit.rlim_cur <= limit.rlim_max)
+    if (limit.rlim_max <= most)
         return true;
 
     limit.rlim_max = most;
