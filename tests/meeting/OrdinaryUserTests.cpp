@@ -22,6 +22,9 @@ const std::vector<std::string> audioThreads { "audio pump", "JUCE ALSA" };
 // On Debian, the account of no one.
 constexpr auto nobody = "nobody", nobodysIds = "65534";
 
+// JACK's library leaves this behind for each user whose program loads it, as ours does to look for a server.
+constexpr auto nobodysJackFolder = "/dev/shm/jack_db-65534";
+
 struct Scheduling
 {
     int policy = SCHED_OTHER, priority = 0; ///< the real-time priority, 0 for an ordinary thread
@@ -92,6 +95,16 @@ protected:
             host();
     }
 
+    void TearDown() override
+    {
+        guest.reset();
+
+        if (std::error_code ignored; leftJackFolder)
+            std::filesystem::remove_all (nobodysJackFolder, ignored);
+
+        MeetingRig::TearDown();
+    }
+
     void startGuest()
     {
         sound.offerDevicesIn (guestHome.folder());
@@ -118,6 +131,7 @@ protected:
                        0);
             command.insert (command.begin(),
                             { "setpriv", "--reuid", nobodysIds, "--regid", nobodysIds, "--clear-groups" });
+            leftJackFolder = ! std::filesystem::exists (nobodysJackFolder);
         }
 
         guest = startProgram ({ .program = command.front(),
@@ -183,6 +197,7 @@ protected:
     const PrivateHome guestHome;
     TempFolder temp;
     std::unique_ptr<platform::ChildProcess> guest;
+    bool leftJackFolder = false;
 };
 
 TEST_F (OrdinaryUser, IsGrantedRealTimeForTheMeetingPumpAndTheAudioCallbackByTheDesktopsBroker)
