@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 namespace corvane::test
 {
 namespace
@@ -30,8 +33,28 @@ struct Probe final : juce::AudioIODeviceCallback
     std::atomic<bool> stopped { false };
 };
 
+/** The file of the libjack that JUCE loads, as it loads it; empty when there is none. */
+std::string loadedJackLibrary()
+{
+    std::string path;
+
+    if (auto* library = dlopen ("libjack.so.0", RTLD_LAZY))
+    {
+        if (link_map* loaded = nullptr; dlinfo (library, RTLD_DI_LINKMAP, &loaded) == 0 && loaded != nullptr)
+            path = loaded->l_name;
+
+        dlclose (library);
+    }
+
+    return path;
+}
+
 TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRepatched)
 {
+    if (const auto library = loadedJackLibrary(); library.find ("/pipewire") != std::string::npos)
+        GTEST_SKIP() << "the libjack here, " << library << ", is PipeWire's, which serves PipeWire's graph and never "
+                     << "a JACK server of its own, so no private jackd can be tried";
+
     const juce::ScopedJuceInitialiser_GUI messageLoop;
     ASSERT_EQ (platform::createSoundDrivers().front()->getTypeName(), "ALSA");
 

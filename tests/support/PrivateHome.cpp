@@ -43,4 +43,21 @@ void PrivateHome::enter() const
         unsetenv (name);
 }
 
+void openWayTo (const juce::File& target)
+{
+    const auto ownHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto permit = [] (const juce::File& file, mode_t permissions)
+    {
+        if (struct stat status {}; stat (file.getFullPathName().toRawUTF8(), &status) == 0)
+            chmod (file.getFullPathName().toRawUTF8(), (status.st_mode & 07777) | permissions);
+    };
+
+    for (auto folder = target.getParentDirectory(); folder == ownHome || folder.isAChildOf (ownHome);
+         folder = folder.getParentDirectory())
+        permit (folder, 0711);
+
+    if (! target.isDirectory())
+        permit (target, 0666);
+}
+
 } // namespace corvane::test

@@ -21,4 +21,8 @@ public:
     void enter() const;
 };
 
+/** Lets other accounts, such as those that daemons drop to, through the folders of the account that this process
+    entered, as far as the file; and lets them use the file itself when it is no folder, such as a socket. */
+void openWayTo (const juce::File&);
+
 } // namespace corvane::test

@@ -13,6 +13,16 @@ namespace
 
 constexpr auto sampleRate = 48000;
 constexpr auto alsaFileName = ".asoundrc";
+const std::string nullSinkOptions = "rate=48000 channels=2 format=float32le norewinds=1";
+
+bool isOnPath (const std::string& program)
+{
+    for (const auto& folder : juce::StringArray::fromTokens (std::getenv ("PATH"), ":", ""))
+        if (juce::File (folder).getChildFile (program).existsAsFile())
+            return true;
+
+    return false;
+}
 
 juce::File ownHome()
 {
@@ -38,27 +48,96 @@ void loadSanitizerSymbols()
 SoundServer::SoundServer (std::vector<std::string> sinkNames) : sinks (std::move (sinkNames))
 {
     loadSanitizerSymbols();
+    isOnPath ("pulseaudio") || ! isOnPath ("pipewire-pulse") ? startPulseAudio() : startPipeWire();
 
+    if (! waitUntil ([] { return runProgram ({ "pactl", { "info" } }).exitCode == 0; }))
+        fail ("the sound server did not start");
+
+    offerDevicesIn (ownHome());
+}
+
+void SoundServer::startPulseAudio()
+{
     std::vector<std::string> arguments { "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no" };
 
     for (const auto& sink : sinks)
-        arguments.push_back ("--load=module-null-sink rate=48000 channels=2 format=float32le norewinds=1 sink_name="
-                             + sink);
+        arguments.push_back ("--load=module-null-sink " + nullSinkOptions + " sink_name=" + sink);
 
     // The socket comes last, so that it also says that the sinks are there.
     arguments.push_back ("--load=module-native-protocol-unix auth-anonymous=1 socket=" + temp.path ("socket"));
+    server = start ("pulseaudio", arguments);
+}
 
-    server = startProgram ({ .program = "pulseaudio",
-                             .arguments = arguments,
-                             .environment = { { "HOME", temp.path() },
-                                              { "XDG_CONFIG_HOME", temp.path() },
-                                              { "XDG_RUNTIME_DIR", temp.path() } },
-                             .outputFile = temp.path ("log") });
+void SoundServer::startPipeWire()
+{
+    const auto bus = "unix:path=" + temp.path ("bus");
+    helpers.push_back (start ("dbus-daemon", { "--session", "--address=" + bus, "--nofork", "--nopidfile" }));
 
-    if (! waitUntil ([] { return runProgram ({ "pactl", { "info" } }).exitCode == 0; }))
-        throw std::runtime_error ("PulseAudio did not start: " + temp.file ("log").loadFileAsString().toStdString());
+    if (! waitUntil (
+            [&]
+            {
+                return runProgram ({ "dbus-send",
+                                     { "--bus=" + bus, "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus.GetId" } })
+                           .exitCode
+                       == 0;
+            }))
+        fail ("its session bus did not start");
 
-    offerDevicesIn (ownHome());
+    helpers.push_back (start ("pipewire", {}));
+
+    if (! waitUntil ([&] { return temp.file ("pipewire-0").exists() || ! helpers.back()->isRunning(); }))
+        fail ("PipeWire did not start");
+
+    helpers.push_back (start ("wireplumber", {}));
+    server = start ("pipewire-pulse", {});
+
+    // It listens in its runtime folder from the start; the test's socket leads there once the sinks are made.
+    const auto ownSocket = "unix:" + temp.path ("pulse/native");
+    const auto setUp = [&] (std::vector<std::string> arguments)
+    {
+        arguments.insert (arguments.begin(), "--server=" + ownSocket);
+        return runProgram ({ "pactl", arguments });
+    };
+
+    // Until its session manager has joined, no stream would reach a sink.
+    if (! waitUntil ([&] { return setUp ({ "list", "clients" }).output.contains ("WirePlumber"); }))
+        fail ("PipeWire's session manager did not join");
+
+    for (const auto& sink : sinks)
+        if (const auto made = setUp ({ "load-module", "module-null-sink", nullSinkOptions, "sink_name=" + sink });
+            made.exitCode != 0)
+            fail ("no sink " + sink + ": " + made.output.toStdString());
+
+    if (! temp.file ("pulse/native").createSymbolicLink (temp.file ("socket"), false))
+        fail ("no socket");
+}
+
+std::unique_ptr<platform::ChildProcess> SoundServer::start (const std::string& program,
+                                                            std::vector<std::string> arguments)
+{
+    // Everything that could lead it to the user's own servers, buses or settings points into its own folder.
+    return startProgram ({ .program = program,
+                           .arguments = std::move (arguments),
+                           .environment = { { "HOME", temp.path() },
+                                            { "XDG_CONFIG_HOME", temp.path() },
+                                            { "XDG_STATE_HOME", temp.path() },
+                                            { "XDG_RUNTIME_DIR", temp.path() },
+                                            { "PIPEWIRE_RUNTIME_DIR", temp.path() },
+                                            { "PIPEWIRE_REMOTE", "pipewire-0" },
+                                            { "PULSE_RUNTIME_PATH", temp.path ("pulse") },
+                                            { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + temp.path ("bus") } },
+                           .outputFile = temp.path (juce::String (program) + ".log") });
+}
+
+void SoundServer::fail (const std::string& what) const
+{
+    juce::String logs;
+
+    for (const auto& log : temp.folder().findChildFiles (juce::File::findFiles, false, "*.log"))
+        logs << log.getFileName() << ":\n" << log.loadFileAsString();
+
+    throw std::runtime_error ("Sound server: " + what + "\n" + logs.toStdString());
 }
 
 SoundServer::~SoundServer()

@@ -8,10 +8,13 @@
 namespace corvane::test
 {
 
-/** A private PulseAudio whose sinks are cables: what is played into one can be recorded from it, at 48 kHz in stereo.
+/** A private sound server whose sinks are cables: what is played into one can be recorded from it, at 48 kHz in
+    stereo. It speaks PulseAudio's protocol: PulseAudio's own, or where only PipeWire's stands in for it, a PipeWire of
+    its own with its session manager and session bus, none of which the user's own server or buses ever see.
 
     While it lives PULSE_SERVER names it, and each sink is an ALSA output and an ALSA input for this process.
-    It runs in real time and is sample-exact with blocks of 256 frames or more. Throws when it cannot start. */
+    Its socket appears once the sinks are there. It runs in real time and is sample-exact with blocks of 256 frames or
+    more. Throws when it cannot start. */
 class SoundServer
 {
 public:
@@ -37,14 +40,20 @@ public:
     /** Blocks while it records what sounds in the sink from now on. */
     StereoSamples record (const std::string& sink, std::chrono::milliseconds length) const;
 
-    /** The server itself, to kill or freeze. */
+    /** The server that its clients talk to, to kill or freeze. */
     const platform::ChildProcess& process() const { return *server; }
 
 private:
+    void startPulseAudio();
+    void startPipeWire();
+    std::unique_ptr<platform::ChildProcess> start (const std::string& program, std::vector<std::string> arguments);
+    [[noreturn]] void fail (const std::string& what) const;
+
     const std::vector<std::string> sinks;
     TempFolder temp;
     const std::string address = "unix:" + temp.path ("socket");
     const ScopedVariable serverVariable { "PULSE_SERVER", address };
+    std::vector<std::unique_ptr<platform::ChildProcess>> helpers; ///< those that the server needs, which outlive it
     std::unique_ptr<platform::ChildProcess> server;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/linux/SupervisedDevice.h"
 
 #include "core/Text.h"
-#include "platform/Threads.h"
 #include "platform/linux/StuckDevice.h"
 
 namespace corvane::platform
@@ -129,6 +128,10 @@ void SupervisedDevice::start (juce::AudioIODeviceCallback* callback)
 
     client = callback;
     priorityWanted = needs.realtimePriority;
+
+    if (priorityWanted)
+        priorityRequest = std::make_unique<RealtimeRequest>();
+
     device->start (this);
     checksSinceBlock = 0;
     startTimer (checkIntervalMs);
@@ -139,7 +142,10 @@ void SupervisedDevice::stop()
     stopTimer();
 
     if (! isStuck())
+    {
         device->stop();
+        priorityRequest.reset();
+    }
 }
 
 void SupervisedDevice::audioDeviceAboutToStart (juce::AudioIODevice*)
@@ -155,8 +161,9 @@ void SupervisedDevice::audioDeviceIOCallbackWithContext (const float* const* in,
 {
     checksSinceBlock = 0;
 
+    // The request takes round trips to system services, which must not hold up a block.
     if (std::exchange (priorityWanted, false))
-        requestRealtimePriority();
+        priorityRequest->forCallingThread();
 
     // The callback never sees those that were connected behind our back.
     for (int channel = 0; channel < numOut; ++channel)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Threads.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
@@ -88,6 +90,7 @@ private:
 
     pid_t deviceThread = 0; ///< 0 unless it is one of `alsaThreads`, which can get stuck
     bool priorityWanted = false;
+    std::unique_ptr<RealtimeRequest> priorityRequest; ///< for the thread of the device's first block
     std::atomic<int> checksSinceBlock { 0 };
     std::future<void> lateClose;
 };

@@ -138,31 +138,41 @@ TEST_F (Capture, TheSystemIsEveryPlayerOnEveryOutputButOurselves)
 
 TEST_F (Capture, FollowsAnApplicationsChildrenThroughPausesAndToAnotherOutput)
 {
-    // The application closes its stream for the pause: its child ends, and later another plays on.
+    // The application closes its stream for the first pause: its child ends, and later another plays on.
     const test::TempFolder temp;
-    const auto resume = temp.path ("resume"), childId = temp.path ("child");
+    const auto resume = temp.path ("resume");
     const ForeignPlayer application ("speakers", low,
-                                     "$PLAY & echo $! > " + childId + "; wait; until [ -e " + resume
-                                         + " ]; do sleep 0.05; done; $PLAY & wait");
+                                     "$PLAY & echo $! > " + temp.path ("first") + "; wait; until [ -e " + resume
+                                         + " ]; do sleep 0.05; done; $PLAY & echo $! > " + temp.path ("second")
+                                         + "; wait");
     const ForeignPlayer bystander ("speakers", high);
-    ASSERT_TRUE (waitUntil ([&] { return temp.file ("child").getSize() > 0; }));
+    const auto child = [&] (const char* which)
+    {
+        EXPECT_TRUE (waitUntil ([&] { return temp.file (which).getSize() > 0; }));
+        return temp.file (which).loadFileAsString().getIntValue();
+    };
+
+    const auto first = child ("first");
     listed (bystander);
 
     ASSERT_FALSE (capture.prepareApplication (identifyProcess (application.id())).failed());
     ASSERT_FALSE (capture.start().failed());
     EXPECT_TRUE (hearsOnly ({ low }));
 
-    ::kill (temp.file ("child").loadFileAsString().getIntValue(), SIGKILL);
+    ::kill (first, SIGKILL);
     EXPECT_TRUE (hearsOnly ({}));
     temp.file ("resume").create();
     EXPECT_TRUE (hearsOnly ({ low }));
 
-    pactl ({ "suspend-sink", "speakers", "1" });
+    // For the second pause the stream stays open and is only not fed, and meanwhile it is moved.
+    const auto second = child ("second");
+    ::kill (second, SIGSTOP);
     EXPECT_TRUE (hearsOnly ({}));
 
     for (const auto& line : pactl ({ "list", "short", "sink-inputs" }))
         pactl ({ "move-sink-input", std::to_string (line.getIntValue()), "headphones" });
 
+    ::kill (second, SIGCONT);
     EXPECT_TRUE (hearsOnly ({ low }));
 }
 
