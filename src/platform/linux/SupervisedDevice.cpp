@@ -1,5 +1,6 @@
 #include "platform/linux/SupervisedDevice.h"
 
+#include "core/SteadyClock.h"
 #include "core/Text.h"
 #include "platform/Threads.h"
 #include "platform/linux/StuckDevice.h"
@@ -15,6 +16,16 @@ constexpr int maxBlockSize = 4096;
 constexpr int checkIntervalMs = 250;
 constexpr int checksUntilStalled = 3000 / checkIntervalMs;
 constexpr int checksUntilSuspect = 2;
+
+// JUCE waits five seconds for a first block, which is longer than a window may stand still.
+constexpr auto openLimit = std::chrono::milliseconds (checksUntilStalled * checkIntervalMs);
+// Longer than the largest block of any server takes, and short enough to wait for.
+constexpr auto probeLimit = std::chrono::milliseconds (checksUntilSuspect * checkIntervalMs);
+
+// A sound server's plug-in returns at once, for ever, once its server has gone. A device that delivers this many
+// times the frames of real time over a whole measure is running on nothing: a start fills a buffer or two, no more.
+constexpr double runawayFactor = 4.0;
+constexpr std::int64_t runawayMeasureNs = 1'000'000'000;
 
 juce::String notResponding()
 {
@@ -90,16 +101,17 @@ juce::String SupervisedDevice::open (const juce::BigInteger& inputChannels, cons
     if (needs.wholeInputRange && ! opened.isZero())
         opened.setRange (0, std::max (2, opened.getHighestBit() + 1), true);
 
-    // The thread is found now, not in its first block: whether it hangs or has ended matters even if none comes.
-    const auto otherThreads = alsaThreads();
-    const auto error = device->open (opened, outputChannels, rate, bufferSize);
-    deviceThread = 0;
+    delivered = false;
+    ranAway = false;
+    const auto result = openWithin (
+        device, [=] (juce::AudioIODevice& toOpen) { return toOpen.open (opened, outputChannels, rate, bufferSize); },
+        openLimit, lateClose);
 
-    for (const auto thread : alsaThreads())
-        if (! otherThreads.contains (thread))
-            deviceThread = thread;
+    if (! result)
+        return notResponding();
 
-    return error;
+    deviceThread = result->deviceThread;
+    return result->error;
 }
 
 void SupervisedDevice::close()
@@ -108,11 +120,14 @@ void SupervisedDevice::close()
         return;
 
     stop();
+    const bool silent = checksSinceBlock.exchange (0) >= checksUntilSuspect || ! delivered.exchange (false);
 
-    if (checksSinceBlock.exchange (0) >= checksUntilSuspect && alsaThreads().contains (deviceThread))
+    if (silent && alsaThreads().contains (deviceThread) && ! movesWithin (*device, deviceThread, probeLimit))
         lateClose = closeOnceUnstuck (device, deviceThread);
     else
         device->close();
+
+    deviceThread = 0;
 }
 
 bool SupervisedDevice::isStuck() const
@@ -144,6 +159,8 @@ void SupervisedDevice::stop()
 
 void SupervisedDevice::audioDeviceAboutToStart (juce::AudioIODevice*)
 {
+    framesPerSecond = device->getCurrentSampleRate();
+    measureStartNs = 0;
     inputs.follow (device->getActiveInputChannels());
     outputs.follow (device->getActiveOutputChannels());
     client->audioDeviceAboutToStart (this);
@@ -154,6 +171,15 @@ void SupervisedDevice::audioDeviceIOCallbackWithContext (const float* const* in,
                                                          const juce::AudioIODeviceCallbackContext& context)
 {
     checksSinceBlock = 0;
+    delivered = true;
+
+    if (ranAway || runsAway (numSamples))
+    {
+        for (int channel = 0; channel < numOut; ++channel)
+            juce::FloatVectorOperations::clear (out[channel], numSamples);
+
+        return;
+    }
 
     if (std::exchange (priorityWanted, false))
         requestRealtimePriority();
@@ -167,9 +193,42 @@ void SupervisedDevice::audioDeviceIOCallbackWithContext (const float* const* in,
                                               context);
 }
 
+bool SupervisedDevice::runsAway (int numSamples) noexcept
+{
+    const auto now = steadyNowNs();
+
+    if (measureStartNs == 0)
+        measureStartNs = now;
+
+    measuredFrames += numSamples;
+    const auto elapsedNs = now - measureStartNs;
+
+    if (elapsedNs < runawayMeasureNs)
+        return false;
+
+    const bool wild = (double) measuredFrames > runawayFactor * framesPerSecond * (double) elapsedNs * 1e-9;
+    measureStartNs = now;
+    measuredFrames = 0;
+    ranAway = wild;
+    return wild;
+}
+
 void SupervisedDevice::timerCallback()
 {
+    if (ranAway)
+        return releaseRunaway();
+
     if (++checksSinceBlock == checksUntilStalled)
         client->audioDeviceError (notResponding());
+}
+
+void SupervisedDevice::releaseRunaway()
+{
+    // Its thread never waits, so it can be closed at once; left open it would keep a core busy.
+    stopTimer();
+    client->audioDeviceError (notResponding());
+    device->stop();
+    device->close();
+    countReleasedDevice();
 }
 } // namespace corvane::platform

@@ -13,7 +13,8 @@ namespace corvane::platform
 {
 /** Stands between one of JUCE's devices and its callback, to keep the promises of `createSoundDrivers`.
 
-    JUCE's devices fall silent without a word when their card or server goes, so a watchdog reports it. And JACK's
+    JUCE's devices fall silent without a word when their card or server goes, or spin through blocks as fast as
+    they can, so a watchdog reports either and closes a device that spins. And JACK's
     hands over only the ports that are connected at the moment, packed together, so each is put back in its place. */
 class SupervisedDevice final : public juce::AudioIODevice, private juce::AudioIODeviceCallback, private juce::Timer
 {
@@ -76,7 +77,11 @@ private:
     void audioDeviceStopped() override { client->audioDeviceStopped(); }
     void audioDeviceError (const juce::String& message) override { client->audioDeviceError (message); }
 
+    /** Audio thread: measures how fast blocks come, and says whether the device has run away from real time. */
+    bool runsAway (int numSamples) noexcept;
+
     void timerCallback() override;
+    void releaseRunaway();
     bool isStuck() const;
 
     const std::shared_ptr<juce::AudioIODevice> device;
@@ -89,6 +94,9 @@ private:
     pid_t deviceThread = 0; ///< 0 unless it is one of `alsaThreads`, which can get stuck
     bool priorityWanted = false;
     std::atomic<int> checksSinceBlock { 0 };
+    std::atomic<bool> delivered { false }, ranAway { false };
+    double framesPerSecond = 0.0;
+    std::int64_t measureStartNs = 0, measuredFrames = 0;
     std::future<void> lateClose;
 };
 } // namespace corvane::platform
