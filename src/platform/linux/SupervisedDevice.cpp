@@ -53,10 +53,12 @@ Sample* const* SupervisedDevice::ChannelMap<Sample>::pick (Sample* const* channe
     return picked.data();
 }
 
-SupervisedDevice::SupervisedDevice (std::unique_ptr<juce::AudioIODevice> deviceToSupervise, Needs deviceNeeds)
-    : AudioIODevice (deviceToSupervise->getName(), deviceToSupervise->getTypeName()),
+SupervisedDevice::SupervisedDevice (std::unique_ptr<juce::AudioIODevice> deviceToSupervise, Needs deviceNeeds,
+                                    const juce::String& name, std::shared_ptr<ServerBlockSize> blockSize)
+    : AudioIODevice (name.isNotEmpty() ? name : deviceToSupervise->getName(), deviceToSupervise->getTypeName()),
       device (std::move (deviceToSupervise)),
-      needs (deviceNeeds)
+      needs (deviceNeeds),
+      serverBlockSize (std::move (blockSize))
 {
 }
 
@@ -81,7 +83,8 @@ juce::Array<double> SupervisedDevice::getAvailableSampleRates()
 
 juce::Array<int> SupervisedDevice::getAvailableBufferSizes()
 {
-    auto sizes = device->getAvailableBufferSizes();
+    auto sizes = serverBlockSize != nullptr ? serverBlockSize->possible (device->getCurrentBufferSizeSamples())
+                                            : device->getAvailableBufferSizes();
     sizes.removeIf ([] (int size) { return size > maxBlockSize; });
     return sizes;
 }
@@ -104,7 +107,15 @@ juce::String SupervisedDevice::open (const juce::BigInteger& inputChannels, cons
     delivered = false;
     ranAway = false;
     const auto result = openWithin (
-        device, [=] (juce::AudioIODevice& toOpen) { return toOpen.open (opened, outputChannels, rate, bufferSize); },
+        device,
+        [=, server = serverBlockSize] (juce::AudioIODevice& toOpen)
+        {
+            // A server that keeps another size runs us at that, which the callback then learns.
+            if (server != nullptr)
+                server->request (bufferSize);
+
+            return toOpen.open (opened, outputChannels, rate, bufferSize);
+        },
         openLimit, lateClose);
 
     if (! result)
@@ -126,6 +137,9 @@ void SupervisedDevice::close()
         lateClose = closeOnceUnstuck (device, deviceThread);
     else
         device->close();
+
+    if (serverBlockSize != nullptr && ! isStuck())
+        serverBlockSize->release();
 
     deviceThread = 0;
 }
@@ -160,7 +174,9 @@ void SupervisedDevice::stop()
 void SupervisedDevice::audioDeviceAboutToStart (juce::AudioIODevice*)
 {
     framesPerSecond = device->getCurrentSampleRate();
+    announcedBlockSize = device->getCurrentBufferSizeSamples();
     measureStartNs = 0;
+    resized = false;
     inputs.follow (device->getActiveInputChannels());
     outputs.follow (device->getActiveOutputChannels());
     client->audioDeviceAboutToStart (this);
@@ -173,7 +189,11 @@ void SupervisedDevice::audioDeviceIOCallbackWithContext (const float* const* in,
     checksSinceBlock = 0;
     delivered = true;
 
-    if (ranAway || runsAway (numSamples))
+    // A server may change its block size at any time. Its blocks wait until the callback has been told.
+    if (numSamples != announcedBlockSize)
+        resized = true;
+
+    if (resized || ranAway || runsAway (numSamples))
     {
         for (int channel = 0; channel < numOut; ++channel)
             juce::FloatVectorOperations::clear (out[channel], numSamples);
@@ -218,8 +238,26 @@ void SupervisedDevice::timerCallback()
     if (ranAway)
         return releaseRunaway();
 
+    if (resized)
+        return restartAtNewSize();
+
     if (++checksSinceBlock == checksUntilStalled)
         client->audioDeviceError (notResponding());
+}
+
+void SupervisedDevice::audioDeviceStopped()
+{
+    if (! restarting)
+        client->audioDeviceStopped();
+}
+
+void SupervisedDevice::restartAtNewSize()
+{
+    // Told as a start of its own, the callback can refuse a size that it cannot use.
+    restarting = true;
+    device->stop();
+    restarting = false;
+    device->start (this);
 }
 
 void SupervisedDevice::releaseRunaway()

@@ -28,7 +28,20 @@ public:
         bool realtimePriority = false;
     };
 
-    SupervisedDevice (std::unique_ptr<juce::AudioIODevice>, Needs);
+    /** A server that runs every client at its own block size, which any client may ask it to change. */
+    struct ServerBlockSize
+    {
+        virtual ~ServerBlockSize() = default;
+        /** The sizes it can run, given the one that it runs now. */
+        virtual juce::Array<int> possible (int current) const = 0;
+        /** Any thread. Asks for this size until `release`. False when the server keeps another. */
+        virtual bool request (int size) = 0;
+        virtual void release() = 0;
+    };
+
+    /** The name is the device's own unless given. */
+    SupervisedDevice (std::unique_ptr<juce::AudioIODevice>, Needs, const juce::String& name = {},
+                      std::shared_ptr<ServerBlockSize> = {});
     ~SupervisedDevice() override;
 
     juce::String open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels, double rate,
@@ -74,7 +87,7 @@ private:
     void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
                                            const juce::AudioIODeviceCallbackContext&) override;
     void audioDeviceAboutToStart (juce::AudioIODevice*) override;
-    void audioDeviceStopped() override { client->audioDeviceStopped(); }
+    void audioDeviceStopped() override;
     void audioDeviceError (const juce::String& message) override { client->audioDeviceError (message); }
 
     /** Audio thread: measures how fast blocks come, and says whether the device has run away from real time. */
@@ -82,10 +95,12 @@ private:
 
     void timerCallback() override;
     void releaseRunaway();
+    void restartAtNewSize();
     bool isStuck() const;
 
     const std::shared_ptr<juce::AudioIODevice> device;
     const Needs needs;
+    const std::shared_ptr<ServerBlockSize> serverBlockSize;
     juce::Array<double> withheldRates;
     juce::AudioIODeviceCallback* client = nullptr;
     ChannelMap<const float> inputs;
@@ -94,8 +109,10 @@ private:
     pid_t deviceThread = 0; ///< 0 unless it is one of `alsaThreads`, which can get stuck
     bool priorityWanted = false;
     std::atomic<int> checksSinceBlock { 0 };
-    std::atomic<bool> delivered { false }, ranAway { false };
+    std::atomic<bool> delivered { false }, ranAway { false }, resized { false };
+    bool restarting = false;
     double framesPerSecond = 0.0;
+    int announcedBlockSize = 0;
     std::int64_t measureStartNs = 0, measuredFrames = 0;
     std::future<void> lateClose;
 };
