@@ -42,33 +42,25 @@ private:
     std::unique_ptr<jack::Client> control;
 };
 
-/** One direction's devices: the clients that own physical ports, never another program's streams. PipeWire tells
-    apart two of its nodes that share a name by adding the node's number, which changes from run to run; the
-    number is left out wherever the name is unique without it. */
+/** One direction's devices: clients that own a physical port, never another program's streams. PipeWire tells
+    apart two of its nodes that share a name by adding the node's number, which changes from run to run. That
+    number is left out, and the second of a name is listed as "name (2)", and so on, in the server's order. */
 struct DeviceNames
 {
-    explicit DeviceNames (const juce::StringArray& clients = {})
+    explicit DeviceNames (const juce::StringArray& clients = {}) : raw (clients)
     {
-        const auto withoutNumber = [] (const juce::String& name)
-        {
-            const auto dash = name.lastIndexOfChar ('-');
-            const auto number = name.substring (dash + 1);
-            return dash > 0 && number.isNotEmpty() && number.containsOnly ("0123456789") ? name.substring (0, dash)
-                                                                                         : name;
-        };
-
         juce::StringArray plain;
 
         for (const auto& client : clients)
-            plain.add (withoutNumber (client));
-
-        for (int i = 0; i < clients.size(); ++i)
         {
-            const bool unique = std::ranges::count (plain, plain[i]) == 1;
-            listed.add (unique ? plain[i] : clients[i]);
+            const auto dash = client.lastIndexOfChar ('-');
+            const auto number = client.substring (dash + 1);
+            const bool numbered = dash > 0 && number.isNotEmpty() && number.containsOnly ("0123456789");
+            const auto name = numbered ? client.substring (0, dash) : client;
+            const auto earlier = std::ranges::count (plain, name);
+            plain.add (name);
+            listed.add (earlier == 0 ? name : name + " (" + juce::String (earlier + 1) + ")");
         }
-
-        raw = clients;
     }
 
     juce::String rawName (const juce::String& name) const
@@ -77,7 +69,7 @@ struct DeviceNames
         return index >= 0 ? raw[index] : name;
     }
 
-    juce::StringArray listed, raw;
+    juce::StringArray raw, listed;
 };
 
 class JackDriver final : public SupervisedDriver, private juce::AudioIODeviceType::Listener
@@ -94,8 +86,8 @@ public:
     {
         driver->scanForDevices();
         const auto scanner = jack::Client::open ("Corvane-scan");
-        inputs = DeviceNames (withinJuceList (scanner.get(), true));
-        outputs = DeviceNames (withinJuceList (scanner.get(), false));
+        inputs = DeviceNames (onlyDevices (scanner.get(), true));
+        outputs = DeviceNames (onlyDevices (scanner.get(), false));
     }
 
     juce::StringArray getDeviceNames (bool wantInputs) const override { return (wantInputs ? inputs : outputs).listed; }
@@ -113,14 +105,14 @@ public:
     }
 
 private:
-    juce::StringArray withinJuceList (const jack::Client* scanner, bool wantInputs) const
+    juce::StringArray onlyDevices (const jack::Client* scanner, bool wantInputs) const
     {
         if (scanner == nullptr)
             return {};
 
-        auto clients = scanner->physicalClients (wantInputs);
-        const auto known = driver->getDeviceNames (wantInputs);
-        clients.strings.removeIf ([&known] (const auto& client) { return ! known.contains (client); });
+        const auto devices = scanner->physicalClients();
+        auto clients = driver->getDeviceNames (wantInputs);
+        clients.strings.removeIf ([&devices] (const auto& client) { return ! devices.contains (client); });
         return clients;
     }
 

@@ -108,12 +108,11 @@ Client::~Client()
     calls()->clientClose (client);
 }
 
-juce::StringArray Client::physicalClients (bool delivering) const
+juce::StringArray Client::physicalClients() const
 {
     juce::StringArray names;
-    const auto flags = JackPortIsPhysical | (delivering ? JackPortIsOutput : JackPortIsInput);
 
-    if (const auto** ports = calls()->getPorts (client, nullptr, JACK_DEFAULT_AUDIO_TYPE, flags))
+    if (const auto** ports = calls()->getPorts (client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical))
     {
         for (auto** port = ports; *port != nullptr; ++port)
             names.addIfNotAlreadyThere (juce::String::fromUTF8 (*port).upToFirstOccurrenceOf (":", false, false));

@@ -21,8 +21,9 @@ public:
     static std::unique_ptr<Client> open (const char* name);
     ~Client();
 
-    /** The clients that own physical audio ports: those that deliver sound, or those that take it. */
-    juce::StringArray physicalClients (bool delivering) const;
+    /** The clients that own a physical audio port: devices, as opposed to programs. A device's other ports, such as
+        a sink's monitor, need not be physical. */
+    juce::StringArray physicalClients() const;
 
     int bufferSize() const;
     /** Asks the server to run at this block size, and waits a moment for it to take effect. False when it does
