@@ -40,20 +40,43 @@ struct Heartbeat final : juce::AudioIODeviceCallback
     std::atomic<bool> heard { false };
 };
 
-/** Starts the device with a heartbeat and waits, until `deadline`, for a block or for the end of its thread. */
+// A thread that waits for a stream that never comes is not woken at all; one that runs is, at every block.
+constexpr long wakesOfAMovingThread = 4;
+
+/** How often the thread has gone to sleep and been woken; 0 once it has ended. */
+long wakeCount (pid_t thread)
+{
+    std::ifstream status ("/proc/self/task/" + std::to_string (thread) + "/status");
+    long wakes = 0;
+
+    for (std::string line; std::getline (status, line);)
+        if (line.starts_with ("voluntary_ctxt_switches:"))
+            wakes = std::stol (line.substr (line.find (':') + 1));
+
+    return wakes;
+}
+
+/** Starts the device with a heartbeat and waits, until `deadline`, for a block or for the end of its thread. A
+    device whose open failed takes no callback, but its thread is seen to move all the same. */
 bool waitForMovement (juce::AudioIODevice& device, pid_t deviceThread, SteadyClock::time_point deadline)
 {
     Heartbeat heartbeat;
     device.start (&heartbeat);
 
     const auto interval = deadline == SteadyClock::time_point::max() ? backgroundInterval : probeInterval;
+    const auto wakesBefore = wakeCount (deviceThread);
+    const auto moved = [&]
+    {
+        return heartbeat.heard || ! alsaThreads().contains (deviceThread)
+               || wakeCount (deviceThread) - wakesBefore >= wakesOfAMovingThread;
+    };
 
-    while (! heartbeat.heard && alsaThreads().contains (deviceThread) && SteadyClock::now() < deadline)
+    while (! moved() && SteadyClock::now() < deadline)
         std::this_thread::sleep_for (interval);
 
-    const bool moved = heartbeat.heard || ! alsaThreads().contains (deviceThread);
+    const bool result = moved();
     device.stop();
-    return moved;
+    return result;
 }
 
 void waitAndClose (const std::shared_ptr<juce::AudioIODevice>& device, pid_t deviceThread)
