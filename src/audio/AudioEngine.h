@@ -136,6 +136,9 @@ public:
 
     /** Any thread. Audio runs. */
     bool started() const noexcept { return streamStarted; }
+    /** From a start that got as far as the devices until the next stop: also while a driver has stopped or changed
+        its format and `pollStatus` has yet to say so. */
+    bool isRunning() const noexcept { return running; }
     /** Any thread. The format that the driver last applied; 0 before the first start. */
     double sampleRate() const noexcept { return currentRate; }
     int blockSize() const noexcept { return currentBlockSize; }

@@ -267,7 +267,8 @@ void MainComponent::pollDevices()
 
 void MainComponent::refreshDevicesOnceIdle()
 {
-    if (! deviceRefreshPending || audioEngine.started() || audioStartPending)
+    // A driver that has stopped is first reported by the engine; choosing the devices again would stop it unheard.
+    if (! deviceRefreshPending || audioEngine.isRunning() || audioStartPending)
         return;
 
     // When a device has just failed, neither "ready" nor "unavailable" may take the place of what happened to it.

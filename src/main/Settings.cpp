@@ -102,18 +102,27 @@ void MainComponent::restoreMeetingSettings()
 void MainComponent::restoreDeviceSettings()
 {
     const auto stored = [this] (const char* key) { return settings.getValue (key); };
-    auto drivers = audioEngine.driverNames();
 
-    const auto driver = drivers.indexOf (stored (SettingsKey::driver));
-    devices.driverBox.addItemList (drivers, 1);
-    devices.driverBox.setSelectedItemIndex (driver >= 0 ? driver : firstDriverWithOutputs (audioEngine), quietly);
+    // A driver that is gone stays listed and chosen after the real ones, as a device does: nothing else is opened
+    // unasked, and the choice is still there when the driver is back.
+    const auto listedWith = [this] (const juce::String& storedDriver)
+    {
+        auto drivers = audioEngine.driverNames();
 
-    // A microphone's driver that is gone stays listed and chosen, so that no other microphone is opened unasked.
+        if (storedDriver.isNotEmpty())
+            drivers.addIfNotAlreadyThere (storedDriver);
+
+        return drivers;
+    };
+
+    const auto mainDriver = stored (SettingsKey::driver);
+    const auto mainDrivers = listedWith (mainDriver);
+    devices.driverBox.addItemList (mainDrivers, 1);
+    devices.driverBox.setSelectedItemIndex (
+        mainDriver.isNotEmpty() ? mainDrivers.indexOf (mainDriver) : firstDriverWithOutputs (audioEngine), quietly);
+
     const auto voiceDriver = stored (SettingsKey::voiceDriver);
-
-    if (voiceDriver.isNotEmpty())
-        drivers.addIfNotAlreadyThere (voiceDriver);
-
+    const auto drivers = listedWith (voiceDriver);
     devices.microphoneDriverBox.addItem (utf8 ("Основное устройство"), 1);
     devices.microphoneDriverBox.addItemList (drivers, 2);
     devices.microphoneDriverBox.setSelectedId (drivers.indexOf (voiceDriver) + 2, quietly);

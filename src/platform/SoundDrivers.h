@@ -11,8 +11,11 @@ namespace corvane::platform
     for the first two of these promises to be kept:
 
     - its listeners hear when devices may have come or gone, and `scanForDevices` then looks anew;
-    - a device that stops delivering blocks says so through `audioDeviceStopped` or `audioDeviceError`;
+    - a device that stops delivering blocks, or delivers them far faster than real time, says so through
+      `audioDeviceStopped` or `audioDeviceError`;
+    - opening a device takes at most a few seconds, and closing one never waits for a device that is stuck;
     - a callback gets exactly the channels that were opened, in their order; one that is cut off is null;
+    - a callback is told of a new block size by `audioDeviceAboutToStart` before a block of that size comes;
     - no block size above 4096 is offered. */
 std::vector<std::unique_ptr<juce::AudioIODeviceType>> createSoundDrivers();
 } // namespace corvane::platform

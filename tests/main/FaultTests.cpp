@@ -178,12 +178,11 @@ TEST_F (Faults, AMeetingOutlivesEverythingButItsServerAndNoSettingIsLost)
 
     window.restart();
 
-    for (const auto& [key, value] : SettingsValues { { "driver", "ALSA" },
-                                                     { "output", SoundServer::outputName ("headphones") },
-                                                     { "input", input },
-                                                     { "buffer", "512" },
-                                                     { "server", server.url() },
-                                                     { "plugin3.id", testInstrument().createIdentifierString() } })
+    auto expected = deviceSettings;
+    expected["server"] = server.url();
+    expected["plugin3.id"] = testInstrument().createIdentifierString();
+
+    for (const auto& [key, value] : expected)
         EXPECT_EQ (window.stored (key), value) << key;
 }
 

@@ -46,7 +46,18 @@ struct RedCamera final : platform::Cameras
 /** The main window with real sound devices and a real server, and a bare session for a guest. */
 struct Meetings : testing::Test
 {
-    explicit Meetings (juce::String inputName = {}) : input (std::move (inputName)) {}
+    explicit Meetings (juce::String inputName = {}) : Meetings (soundCard (std::move (inputName))) {}
+
+    /** On these devices instead. */
+    explicit Meetings (SettingsValues devices) : deviceSettings (std::move (devices)) {}
+
+    static SettingsValues soundCard (const juce::String& input)
+    {
+        return { { "driver", "ALSA" },
+                 { "output", SoundServer::outputName ("headphones") },
+                 { "input", input },
+                 { "buffer", "512" } };
+    }
 
     void SetUp() override
     {
@@ -81,15 +92,16 @@ struct Meetings : testing::Test
         return people.size() > 1 ? people[1] : MeetingSession::Participant {};
     }
 
-    const juce::String input;
+    const SettingsValues deviceSettings;
     const SoundServer sound { { "headphones", "speakers" } };
     const MeetingServer server;
     RedCamera* const camera = new RedCamera;
-    MainRig window { { { "driver", "ALSA" },
-                       { "output", SoundServer::outputName ("headphones") },
-                       { "input", input },
-                       { "buffer", "512" },
-                       { "server", server.url() } },
+    MainRig window { [this]
+                     {
+                         auto values = deviceSettings;
+                         values["server"] = server.url();
+                         return values;
+                     }(),
                      { .cameras = std::unique_ptr<RedCamera> (camera) } };
     MeetingAudioBridge guestBridge;
     MeetingSession guest { guestBridge };

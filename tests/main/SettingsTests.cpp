@@ -97,6 +97,26 @@ TEST (Settings, WhatWasReadIsWrittenBackUnchanged)
         EXPECT_NEAR (main.stored (key).getDoubleValue(), db, 1e-4) << key;
 }
 
+TEST (Settings, ADriverThatIsMissingAtStartStaysChosenAndStored)
+{
+    // No JACK server runs here, so the driver is not offered.
+    const SettingsValues values {
+        { "driver", "JACK" },      { "input", "system" },   { "output", "system" },
+        { "voiceDriver", "JACK" }, { "voiceInput", "usb" }, { "rate", "48000.0" },
+        { "buffer", "256" },       { "voiceChannel", "2" }, { "instrumentChannel", "3" },
+    };
+
+    MainRig main (values);
+    EXPECT_EQ (main.find<juce::ComboBox> ("Аудиодрайвер").getText(), "JACK");
+    EXPECT_EQ (main.find<juce::ComboBox> ("Аудиовход").getText(), "system");
+    EXPECT_EQ (main.find<juce::ComboBox> ("Аудиовыход").getText(), "system");
+
+    main.restart();
+
+    for (const auto& [key, value] : values)
+        EXPECT_EQ (main.stored (key), value) << key;
+}
+
 TEST (Settings, AMeetingsMetreWithoutAnItemKeepsTheStoredOne)
 {
     MainRig main (SettingsValues { { "meter", "2" } });

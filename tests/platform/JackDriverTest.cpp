@@ -14,9 +14,10 @@ namespace
 /** Notes which inputs arrive. */
 struct Probe final : juce::AudioIODeviceCallback
 {
-    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const*, int, int,
-                                           const juce::AudioIODeviceCallbackContext&) override
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const*, int,
+                                           int numSamples, const juce::AudioIODeviceCallbackContext&) override
     {
+        blockSize = numSamples;
         int bits = 0;
 
         for (int i = 0; i < numInputs; ++i)
@@ -25,11 +26,16 @@ struct Probe final : juce::AudioIODeviceCallback
         present = bits;
     }
 
-    void audioDeviceAboutToStart (juce::AudioIODevice*) override { stopped = false; }
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override
+    {
+        announced = device->getCurrentBufferSizeSamples();
+        stopped = false;
+    }
+
     void audioDeviceStopped() override { stopped = true; }
     void audioDeviceError (const juce::String&) override { stopped = true; }
 
-    std::atomic<int> present { -1 };
+    std::atomic<int> present { -1 }, announced { 0 }, blockSize { 0 };
     std::atomic<bool> stopped { false };
 };
 
@@ -79,6 +85,52 @@ TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRe
 
     server.stop();
     EXPECT_TRUE (waitUntil ([&] { return probe.stopped.load(); }));
+}
+
+/** A server that runs at 1024 frames, as a desktop's sound server does. */
+struct JackAt1024 : testing::Test
+{
+    std::unique_ptr<juce::AudioIODeviceType> findJack() const
+    {
+        std::unique_ptr<juce::AudioIODeviceType> jack;
+        EXPECT_TRUE (waitUntil (
+            [&] { return (jack = std::move (platform::createSoundDrivers().front()))->getTypeName() == "JACK"; }));
+        return jack;
+    }
+
+    static std::string serverSize() { return runProgram ({ "jack_bufsize" }).output.trim().toStdString(); }
+
+    const juce::ScopedJuceInitialiser_GUI messageLoop;
+    const JackServer server { { "--no-realtime", "-d", "dummy", "-p", "1024" } };
+    const std::unique_ptr<juce::AudioIODeviceType> jack = findJack();
+};
+
+TEST_F (JackAt1024, RunsAtTheChosenSizeAndFollowsTheServerToAnother)
+{
+    const std::unique_ptr<juce::AudioIODevice> device (jack->createDevice ("system", "system"));
+    EXPECT_EQ (device->getAvailableBufferSizes(), (juce::Array { 32, 64, 128, 256, 512, 1024, 2048, 4096 }));
+
+    Probe probe;
+    ASSERT_EQ (device->open (0b11, 0b11, 48000.0, 256), "");
+    device->start (&probe);
+    EXPECT_TRUE (waitUntil ([&] { return probe.blockSize == 256; }));
+    EXPECT_EQ (probe.announced, 256);
+    EXPECT_EQ (serverSize(), "256");
+
+    // Someone else changes it.
+    ASSERT_EQ (runProgram ({ "jack_bufsize", { "512" } }).exitCode, 0);
+    EXPECT_TRUE (waitUntil ([&] { return probe.announced == 512 && probe.blockSize == 512; }));
+    EXPECT_FALSE (probe.stopped);
+}
+
+TEST_F (JackAt1024, ListsTheDevicesButNotOtherProgramsStreams)
+{
+    const auto metronome = startProgram ({ "jack_metro", { "--bpm", "120" } });
+    ASSERT_TRUE (waitUntil ([] { return runProgram ({ "jack_lsp" }).output.contains ("metro:"); }));
+    jack->scanForDevices();
+
+    EXPECT_EQ (jack->getDeviceNames (true), juce::StringArray ("system"));
+    EXPECT_EQ (jack->getDeviceNames (false), juce::StringArray ("system"));
 }
 
 } // namespace

@@ -123,11 +123,12 @@ private:
         // A new card's nodes get their permissions a moment after they appear, so look once more when all is calm.
         const bool changed = std::exchange (fingerprint, now) != now;
 
-        // Devices were refused while one was stuck, and nobody would ask for them again unprompted.
-        const auto freed = freedDeviceCount();
-        const bool recovered = std::exchange (knownFreedDevices, freed) != freed;
+        // Devices were refused while one was stuck, or given up while their server was gone, and nobody would ask
+        // for them again unprompted. A restarting server may need a moment more.
+        const auto released = releasedDeviceCount();
+        const bool recovered = std::exchange (knownReleasedDevices, released) != released;
 
-        if (std::exchange (settling, changed) || changed || recovered)
+        if (std::exchange (settling, changed || recovered) || changed || recovered)
             callDeviceChangeListeners();
     }
 
@@ -137,7 +138,7 @@ private:
         std::filesystem::path (juce::SystemStats::getEnvironmentVariable ("HOME", {}).toStdString()) / ".asoundrc";
     Fingerprint fingerprint = takeFingerprint (userConfiguration);
     bool settling = false;
-    int knownFreedDevices = freedDeviceCount();
+    int knownReleasedDevices = releasedDeviceCount();
 };
 } // namespace
 

@@ -3,8 +3,10 @@
 #include "core/SteadyClock.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace corvane::platform
@@ -13,12 +15,13 @@ namespace
 {
 using namespace std::chrono_literals;
 
-constexpr auto pollInterval = 50ms;
+// Quick while someone waits for the answer; cheap while nobody does.
+constexpr auto probeInterval = 10ms, backgroundInterval = 50ms;
 
 // Not for ever: one stream can be stuck on a server that is perfectly well.
 constexpr auto cautionTime = 15s;
 std::atomic<SteadyClock::time_point> cautiousUntil;
-std::atomic<int> freedDevices { 0 };
+std::atomic<int> releasedDevices { 0 };
 
 struct Heartbeat final : juce::AudioIODeviceCallback
 {
@@ -37,18 +40,67 @@ struct Heartbeat final : juce::AudioIODeviceCallback
     std::atomic<bool> heard { false };
 };
 
-void waitAndClose (const std::shared_ptr<juce::AudioIODevice>& device, pid_t deviceThread)
+// A thread that waits for a stream that never comes is not woken at all; one that runs is, at every block.
+constexpr long wakesOfAMovingThread = 4;
+
+/** How often the thread has gone to sleep and been woken; 0 once it has ended. */
+long wakeCount (pid_t thread)
+{
+    std::ifstream status ("/proc/self/task/" + std::to_string (thread) + "/status");
+    long wakes = 0;
+
+    for (std::string line; std::getline (status, line);)
+        if (line.starts_with ("voluntary_ctxt_switches:"))
+            wakes = std::stol (line.substr (line.find (':') + 1));
+
+    return wakes;
+}
+
+/** Starts the device with a heartbeat and waits, until `deadline`, for a block or for the end of its thread. A
+    device whose open failed takes no callback, but its thread is seen to move all the same. */
+bool waitForMovement (juce::AudioIODevice& device, pid_t deviceThread, SteadyClock::time_point deadline)
 {
     Heartbeat heartbeat;
-    device->start (&heartbeat);
+    device.start (&heartbeat);
 
-    while (! heartbeat.heard && alsaThreads().contains (deviceThread))
-        std::this_thread::sleep_for (pollInterval);
+    const auto interval = deadline == SteadyClock::time_point::max() ? backgroundInterval : probeInterval;
+    const auto wakesBefore = wakeCount (deviceThread);
+    const auto moved = [&]
+    {
+        return heartbeat.heard || ! alsaThreads().contains (deviceThread)
+               || wakeCount (deviceThread) - wakesBefore >= wakesOfAMovingThread;
+    };
 
+    while (! moved() && SteadyClock::now() < deadline)
+        std::this_thread::sleep_for (interval);
+
+    const bool result = moved();
+    device.stop();
+    return result;
+}
+
+void waitAndClose (const std::shared_ptr<juce::AudioIODevice>& device, pid_t deviceThread)
+{
+    waitForMovement (*device, deviceThread, SteadyClock::time_point::max());
     device->close();
     cautiousUntil = SteadyClock::time_point {};
-    ++freedDevices;
+    countReleasedDevice();
 }
+
+void beCautious()
+{
+    cautiousUntil = SteadyClock::now() + cautionTime;
+}
+
+/** What the opening thread and its caller share. */
+struct Opening
+{
+    std::mutex lock;
+    std::condition_variable finished;
+    std::optional<OpenedDevice> result;
+    bool abandoned = false;
+    std::promise<void> closed;
+};
 } // namespace
 
 std::set<pid_t> alsaThreads()
@@ -63,9 +115,58 @@ std::set<pid_t> alsaThreads()
     return threads;
 }
 
+std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice> device,
+                                        std::function<juce::String (juce::AudioIODevice&)> open,
+                                        std::chrono::milliseconds limit, std::future<void>& closed)
+{
+    auto opening = std::make_shared<Opening>();
+
+    std::thread (
+        [opening, device, open = std::move (open)]
+        {
+            // The thread is found now, not in its first block: whether it hangs or has ended matters even if none
+            // comes. Devices are opened one at a time, so the new one is ours.
+            const auto otherThreads = alsaThreads();
+            OpenedDevice result { open (*device) };
+
+            for (const auto thread : alsaThreads())
+                if (! otherThreads.contains (thread))
+                    result.deviceThread = thread;
+
+            std::unique_lock guard (opening->lock);
+
+            if (! opening->abandoned)
+            {
+                opening->result = result;
+                opening->finished.notify_all();
+                return;
+            }
+
+            guard.unlock();
+            waitAndClose (device, result.deviceThread);
+            opening->closed.set_value();
+        })
+        .detach();
+
+    std::unique_lock guard (opening->lock);
+
+    if (opening->finished.wait_for (guard, limit, [&] { return opening->result.has_value(); }))
+        return opening->result;
+
+    opening->abandoned = true;
+    closed = opening->closed.get_future();
+    beCautious();
+    return {};
+}
+
+bool movesWithin (juce::AudioIODevice& device, pid_t deviceThread, std::chrono::milliseconds limit)
+{
+    return waitForMovement (device, deviceThread, SteadyClock::now() + limit);
+}
+
 std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice> device, pid_t deviceThread)
 {
-    cautiousUntil = SteadyClock::now() + cautionTime;
+    beCautious();
 
     std::packaged_task task (waitAndClose);
     auto closed = task.get_future();
@@ -78,8 +179,13 @@ bool hasDeviceJustGotStuck()
     return SteadyClock::now() < cautiousUntil.load();
 }
 
-int freedDeviceCount()
+int releasedDeviceCount()
 {
-    return freedDevices;
+    return releasedDevices;
+}
+
+void countReleasedDevice()
+{
+    ++releasedDevices;
 }
 } // namespace corvane::platform

@@ -1,5 +1,6 @@
 #include "platform/linux/SupervisedDevice.h"
 
+#include "core/SteadyClock.h"
 #include "core/Text.h"
 #include "platform/linux/StuckDevice.h"
 
@@ -14,6 +15,16 @@ constexpr int maxBlockSize = 4096;
 constexpr int checkIntervalMs = 250;
 constexpr int checksUntilStalled = 3000 / checkIntervalMs;
 constexpr int checksUntilSuspect = 2;
+
+// JUCE waits five seconds for a first block, which is longer than a window may stand still.
+constexpr auto openLimit = std::chrono::milliseconds (checksUntilStalled * checkIntervalMs);
+// Longer than the largest block of any server takes, and short enough to wait for.
+constexpr auto probeLimit = std::chrono::milliseconds (checksUntilSuspect * checkIntervalMs);
+
+// A sound server's plug-in returns at once, for ever, once its server has gone. A device that delivers this many
+// times the frames of real time over a whole measure is running on nothing: a start fills a buffer or two, no more.
+constexpr double runawayFactor = 4.0;
+constexpr std::int64_t runawayMeasureNs = 1'000'000'000;
 
 juce::String notResponding()
 {
@@ -41,10 +52,12 @@ Sample* const* SupervisedDevice::ChannelMap<Sample>::pick (Sample* const* channe
     return picked.data();
 }
 
-SupervisedDevice::SupervisedDevice (std::unique_ptr<juce::AudioIODevice> deviceToSupervise, Needs deviceNeeds)
-    : AudioIODevice (deviceToSupervise->getName(), deviceToSupervise->getTypeName()),
+SupervisedDevice::SupervisedDevice (std::unique_ptr<juce::AudioIODevice> deviceToSupervise, Needs deviceNeeds,
+                                    const juce::String& name, std::shared_ptr<ServerBlockSize> blockSize)
+    : AudioIODevice (name.isNotEmpty() ? name : deviceToSupervise->getName(), deviceToSupervise->getTypeName()),
       device (std::move (deviceToSupervise)),
-      needs (deviceNeeds)
+      needs (deviceNeeds),
+      serverBlockSize (std::move (blockSize))
 {
 }
 
@@ -69,7 +82,8 @@ juce::Array<double> SupervisedDevice::getAvailableSampleRates()
 
 juce::Array<int> SupervisedDevice::getAvailableBufferSizes()
 {
-    auto sizes = device->getAvailableBufferSizes();
+    auto sizes = serverBlockSize != nullptr ? serverBlockSize->possible (device->getCurrentBufferSizeSamples())
+                                            : device->getAvailableBufferSizes();
     sizes.removeIf ([] (int size) { return size > maxBlockSize; });
     return sizes;
 }
@@ -89,16 +103,25 @@ juce::String SupervisedDevice::open (const juce::BigInteger& inputChannels, cons
     if (needs.wholeInputRange && ! opened.isZero())
         opened.setRange (0, std::max (2, opened.getHighestBit() + 1), true);
 
-    // The thread is found now, not in its first block: whether it hangs or has ended matters even if none comes.
-    const auto otherThreads = alsaThreads();
-    const auto error = device->open (opened, outputChannels, rate, bufferSize);
-    deviceThread = 0;
+    delivered = false;
+    ranAway = false;
+    const auto result = openWithin (
+        device,
+        [=, server = serverBlockSize] (juce::AudioIODevice& toOpen)
+        {
+            // A server that keeps another size runs us at that, which the callback then learns.
+            if (server != nullptr)
+                server->request (bufferSize);
 
-    for (const auto thread : alsaThreads())
-        if (! otherThreads.contains (thread))
-            deviceThread = thread;
+            return toOpen.open (opened, outputChannels, rate, bufferSize);
+        },
+        openLimit, lateClose);
 
-    return error;
+    if (! result)
+        return notResponding();
+
+    deviceThread = result->deviceThread;
+    return result->error;
 }
 
 void SupervisedDevice::close()
@@ -107,11 +130,17 @@ void SupervisedDevice::close()
         return;
 
     stop();
+    const bool silent = checksSinceBlock.exchange (0) >= checksUntilSuspect || ! delivered.exchange (false);
 
-    if (checksSinceBlock.exchange (0) >= checksUntilSuspect && alsaThreads().contains (deviceThread))
+    if (silent && alsaThreads().contains (deviceThread) && ! movesWithin (*device, deviceThread, probeLimit))
         lateClose = closeOnceUnstuck (device, deviceThread);
     else
         device->close();
+
+    if (serverBlockSize != nullptr && ! isStuck())
+        serverBlockSize->release();
+
+    deviceThread = 0;
 }
 
 bool SupervisedDevice::isStuck() const
@@ -150,6 +179,10 @@ void SupervisedDevice::stop()
 
 void SupervisedDevice::audioDeviceAboutToStart (juce::AudioIODevice*)
 {
+    framesPerSecond = device->getCurrentSampleRate();
+    announcedBlockSize = device->getCurrentBufferSizeSamples();
+    measureStartNs = 0;
+    resized = false;
     inputs.follow (device->getActiveInputChannels());
     outputs.follow (device->getActiveOutputChannels());
     client->audioDeviceAboutToStart (this);
@@ -160,6 +193,19 @@ void SupervisedDevice::audioDeviceIOCallbackWithContext (const float* const* in,
                                                          const juce::AudioIODeviceCallbackContext& context)
 {
     checksSinceBlock = 0;
+    delivered = true;
+
+    // A server may change its block size at any time. Its blocks wait until the callback has been told.
+    if (numSamples != announcedBlockSize)
+        resized = true;
+
+    if (resized || ranAway || runsAway (numSamples))
+    {
+        for (int channel = 0; channel < numOut; ++channel)
+            juce::FloatVectorOperations::clear (out[channel], numSamples);
+
+        return;
+    }
 
     // The request takes round trips to system services, which must not hold up a block.
     if (std::exchange (priorityWanted, false))
@@ -174,9 +220,60 @@ void SupervisedDevice::audioDeviceIOCallbackWithContext (const float* const* in,
                                               context);
 }
 
+bool SupervisedDevice::runsAway (int numSamples) noexcept
+{
+    const auto now = steadyNowNs();
+
+    if (measureStartNs == 0)
+        measureStartNs = now;
+
+    measuredFrames += numSamples;
+    const auto elapsedNs = now - measureStartNs;
+
+    if (elapsedNs < runawayMeasureNs)
+        return false;
+
+    const bool wild = (double) measuredFrames > runawayFactor * framesPerSecond * (double) elapsedNs * 1e-9;
+    measureStartNs = now;
+    measuredFrames = 0;
+    ranAway = wild;
+    return wild;
+}
+
 void SupervisedDevice::timerCallback()
 {
+    if (ranAway)
+        return releaseRunaway();
+
+    if (resized)
+        return restartAtNewSize();
+
     if (++checksSinceBlock == checksUntilStalled)
         client->audioDeviceError (notResponding());
+}
+
+void SupervisedDevice::audioDeviceStopped()
+{
+    if (! restarting)
+        client->audioDeviceStopped();
+}
+
+void SupervisedDevice::restartAtNewSize()
+{
+    // Told as a start of its own, the callback can refuse a size that it cannot use.
+    restarting = true;
+    device->stop();
+    restarting = false;
+    device->start (this);
+}
+
+void SupervisedDevice::releaseRunaway()
+{
+    // Its thread never waits, so it can be closed at once; left open it would keep a core busy.
+    stopTimer();
+    client->audioDeviceError (notResponding());
+    device->stop();
+    device->close();
+    countReleasedDevice();
 }
 } // namespace corvane::platform

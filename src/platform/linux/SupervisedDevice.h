@@ -15,7 +15,8 @@ namespace corvane::platform
 {
 /** Stands between one of JUCE's devices and its callback, to keep the promises of `createSoundDrivers`.
 
-    JUCE's devices fall silent without a word when their card or server goes, so a watchdog reports it. And JACK's
+    JUCE's devices fall silent without a word when their card or server goes, or spin through blocks as fast as
+    they can, so a watchdog reports either and closes a device that spins. And JACK's
     hands over only the ports that are connected at the moment, packed together, so each is put back in its place. */
 class SupervisedDevice final : public juce::AudioIODevice, private juce::AudioIODeviceCallback, private juce::Timer
 {
@@ -29,7 +30,20 @@ public:
         bool realtimePriority = false;
     };
 
-    SupervisedDevice (std::unique_ptr<juce::AudioIODevice>, Needs);
+    /** A server that runs every client at its own block size, which any client may ask it to change. */
+    struct ServerBlockSize
+    {
+        virtual ~ServerBlockSize() = default;
+        /** The sizes it can run, given the one that it runs now. */
+        virtual juce::Array<int> possible (int current) const = 0;
+        /** Any thread. Asks for this size until `release`. False when the server keeps another. */
+        virtual bool request (int size) = 0;
+        virtual void release() = 0;
+    };
+
+    /** The name is the device's own unless given. */
+    SupervisedDevice (std::unique_ptr<juce::AudioIODevice>, Needs, const juce::String& name = {},
+                      std::shared_ptr<ServerBlockSize> = {});
     ~SupervisedDevice() override;
 
     juce::String open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels, double rate,
@@ -75,14 +89,20 @@ private:
     void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
                                            const juce::AudioIODeviceCallbackContext&) override;
     void audioDeviceAboutToStart (juce::AudioIODevice*) override;
-    void audioDeviceStopped() override { client->audioDeviceStopped(); }
+    void audioDeviceStopped() override;
     void audioDeviceError (const juce::String& message) override { client->audioDeviceError (message); }
 
+    /** Audio thread: measures how fast blocks come, and says whether the device has run away from real time. */
+    bool runsAway (int numSamples) noexcept;
+
     void timerCallback() override;
+    void releaseRunaway();
+    void restartAtNewSize();
     bool isStuck() const;
 
     const std::shared_ptr<juce::AudioIODevice> device;
     const Needs needs;
+    const std::shared_ptr<ServerBlockSize> serverBlockSize;
     juce::Array<double> withheldRates;
     juce::AudioIODeviceCallback* client = nullptr;
     ChannelMap<const float> inputs;
@@ -92,6 +112,11 @@ private:
     bool priorityWanted = false;
     std::unique_ptr<RealtimeRequest> priorityRequest; ///< for the thread of the device's first block
     std::atomic<int> checksSinceBlock { 0 };
+    std::atomic<bool> delivered { false }, ranAway { false }, resized { false };
+    bool restarting = false;
+    double framesPerSecond = 0.0;
+    int announcedBlockSize = 0;
+    std::int64_t measureStartNs = 0, measuredFrames = 0;
     std::future<void> lateClose;
 };
 } // namespace corvane::platform

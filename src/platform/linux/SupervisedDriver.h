@@ -35,7 +35,7 @@ protected:
     {
     }
 
-    virtual bool isHidden (const juce::String& deviceName) const = 0;
+    virtual bool isHidden (const juce::String&) const { return false; }
 
     std::unique_ptr<juce::AudioIODeviceType> driver;
 

@@ -1,0 +1,51 @@
+#include "MeetingFixture.h"
+
+#include "support/JackServer.h"
+
+namespace corvane::test
+{
+namespace
+{
+
+/** A server at 1024 frames, as a desktop's sound server runs, there before the window looks for it. */
+struct JackAt1024
+{
+    const JackServer jack { { "--no-realtime", "-d", "dummy", "-p", "1024" } };
+    const bool accepting = waitUntil ([] { return runProgram ({ "jack_lsp" }).exitCode == 0; });
+};
+
+struct JackMeetings : JackAt1024, Meetings
+{
+    JackMeetings()
+        : Meetings (
+            SettingsValues { { "driver", "JACK" }, { "input", "system" }, { "output", "system" }, { "buffer", "256" } })
+    {
+    }
+
+    static juce::String serverSize() { return runProgram ({ "jack_bufsize" }).output.trim(); }
+};
+
+TEST_F (JackMeetings, RunAtTheUsersSizeUntilTheServerTakesOneThatAMeetingCannotUse)
+{
+    ASSERT_TRUE (accepting);
+    ASSERT_NO_FATAL_FAILURE (hostWithGuest());
+    EXPECT_TRUE (audioRuns());
+    EXPECT_EQ (window.find<juce::ComboBox> ("Размер аудиобуфера").getText(), "256 samples");
+    EXPECT_EQ (serverSize(), "256");
+
+    // A tone in the voice's input reaches the guest.
+    const auto tone = startProgram ({ "jack_simple_client" });
+    ASSERT_TRUE (waitUntil (
+        [] {
+            return runProgram ({ "jack_connect", { "jack_simple_client:output1", "Corvane:in_1" } }).exitCode == 0;
+        }));
+    EXPECT_TRUE (waitUntil ([&] { return hostAsSeenByGuest().sounding; }));
+
+    ASSERT_EQ (runProgram ({ "jack_bufsize", { "1024" } }).exitCode, 0);
+    EXPECT_TRUE (shows ("Аудиодрайвер остановлен."));
+    EXPECT_FALSE (audioRuns());
+    EXPECT_TRUE (shows ("Подключено: 1")) << "the meeting goes on";
+}
+
+} // namespace
+} // namespace corvane::test
