@@ -41,7 +41,7 @@ void measureParts (Bench& bench)
 {
     bench.report.add ("this machine: processor time for one sleep and wake-up", wakeUpCostUs(), "us");
 
-    for (const juce::String layer : { "audio", "plugins", "rtc", "meeting" })
+    for (const juce::String layer : { "audio", "plugins", "rtc", "meeting", "ui" })
     {
         const TempFolder temp;
         const auto program = platform::programFolder().getChildFile (layer + "_bench").getFullPathName();

@@ -73,19 +73,46 @@ bool FallbackTypeface::isHinted() const
 
 FallbackTypeface::Source FallbackTypeface::sourceOf (juce::juce_wchar character)
 {
+    auto* common = character < commonCharacters ? &commonSources[static_cast<std::size_t> (character)] : nullptr;
+
+    if (common != nullptr)
+        if (const auto known = common->load (std::memory_order_acquire); known != Source::unknown)
+            return known;
+
     const std::scoped_lock lock (sourcesLock);
 
-    if (const auto known = sources.find (character); known != sources.end())
-        return known->second;
+    if (common == nullptr)
+        if (const auto known = otherSources.find (character); known != otherSources.end())
+            return known->second;
 
     const bool fromFallback =
         outlineOf (*main, character) == mainMissing && outlineOf (*fallback, character) != fallbackMissing;
-    return sources[character] = fromFallback ? Source::fallback : Source::main;
+    const auto source = fromFallback ? Source::fallback : Source::main;
+
+    if (common != nullptr)
+        common->store (source, std::memory_order_release);
+    else
+        otherSources[character] = source;
+
+    return source;
+}
+
+bool FallbackTypeface::needsFallback (const juce::String& text)
+{
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        if (sourceOf (t.getAndAdvance()) == Source::fallback)
+            return true;
+
+    return false;
 }
 
 void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs,
                                           juce::Array<float>& xOffsets)
 {
+    // Most text is the main face's alone, and then laid out by it alone.
+    if (! needsFallback (text))
+        return main->getGlyphPositions (text, glyphs, xOffsets);
+
     xOffsets.add (0.0f);
 
     // Runs keep the main face's kerning between its own characters.
@@ -116,6 +143,9 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
 
 float FallbackTypeface::getStringWidth (const juce::String& text)
 {
+    if (! needsFallback (text))
+        return main->getStringWidth (text);
+
     juce::Array<int> glyphs;
     juce::Array<float> xOffsets;
     getGlyphPositions (text, glyphs, xOffsets);

@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -28,18 +31,26 @@ public:
     bool isHinted() const override;
 
 private:
-    enum class Source
+    enum class Source : std::uint8_t
     {
+        unknown,
         main,
         fallback
     };
 
     Source sourceOf (juce::juce_wchar);
+    bool needsFallback (const juce::String&);
 
     const juce::Typeface::Ptr main, fallback;
     const juce::Path mainMissing, fallbackMissing;
 
+    /** Text is laid out far more often than a new character turns up, so the sources of the characters that most
+        text is made of are read without a lock. */
+    static constexpr juce::juce_wchar commonCharacters = 0x10000;
+    std::array<std::atomic<Source>, commonCharacters> commonSources {};
+
+    /** Finding a source, and the sources of the other characters. */
     std::mutex sourcesLock;
-    std::unordered_map<juce::juce_wchar, Source> sources;
+    std::unordered_map<juce::juce_wchar, Source> otherSources;
 };
 } // namespace corvane

@@ -8,8 +8,9 @@ namespace corvane
 
     JUCE has no font fallback, so the program carries one typeface with Cyrillic and every symbol it shows, and any
     default `juce::Font`, plain or bold, resolves to it. What people type, such as a name with an emoji, may hold
-    characters that it lacks: those come from the system's pictograph typeface. JUCE asks only the default look-and-feel for typefaces,
-    therefore an instance is the default one while it lives; that also dresses menus, tooltips and alerts.
+    characters that it lacks: those come from the system's pictograph typeface. JUCE asks only the default
+    look-and-feel for typefaces, therefore an instance is the default one while it lives; that also dresses menus,
+    tooltips and alerts.
     Construct it before the components that measure text. */
 class MainLookAndFeel : public juce::LookAndFeel_V4
 {

@@ -1,4 +1,5 @@
 #include "MainRig.h"
+#include "ui/SteadySlider.h"
 
 namespace corvane::test
 {
@@ -38,6 +39,32 @@ TEST (GainBoxes, KeepTheGainWhenTheTextIsNoNumber)
         type (headphones, utf8 (c.typed));
         EXPECT_EQ (headphones.getValue(), c.expected) << c.typed;
     }
+}
+
+/** Every slider inside, hidden or not. */
+void collectSliders (juce::Component& root, std::vector<juce::Slider*>& found)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            found.push_back (slider);
+
+        collectSliders (*child, found);
+    }
+}
+
+// The panels scroll, so a slider of the ordinary kind would be moved by a wheel turned to scroll past it.
+TEST (Sliders, AllTakeTheWheelOnlyWithTheFocus)
+{
+    const MainRig main;
+    ASSERT_TRUE (main.perform (CommandIds::microphoneProcessing));
+
+    std::vector<juce::Slider*> sliders;
+    collectSliders (*main, sliders);
+    ASSERT_GE (sliders.size(), 15u);
+
+    for (auto* slider : sliders)
+        EXPECT_NE (dynamic_cast<SteadySlider*> (slider), nullptr) << slider->getTitle();
 }
 } // namespace
 } // namespace corvane::test

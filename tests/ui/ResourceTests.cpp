@@ -58,24 +58,30 @@ TEST_F (UiTest, TheTypefaceHasEveryCharacterThatTheSourcesUse)
     }
 }
 
+namespace
+{
+/** White text, centred in a small picture. */
+juce::Image drawText (const char* text, const juce::Font& font)
+{
+    juce::Image image (juce::Image::ARGB, 240, 40, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    g.setFont (font);
+    g.drawText (utf8 (text), image.getBounds(), juce::Justification::centred);
+    return image;
+}
+
+std::string pixels (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    return std::string (reinterpret_cast<const char*> (data.data), size_t (data.lineStride * data.height));
+}
+} // namespace
+
 // People put emoji into their names. They must not arrive as boxes on the other side.
 TEST_F (UiTest, ACharacterThatTheTypefaceLacksComesFromTheSystemsPictographs)
 {
-    const auto draw = [] (const char* text)
-    {
-        juce::Image image (juce::Image::ARGB, 120, 32, true);
-        juce::Graphics g (image);
-        g.setColour (juce::Colours::white);
-        g.setFont (24.0f);
-        g.drawText (utf8 (text), image.getBounds(), juce::Justification::centred);
-        return image;
-    };
-
-    const auto pixels = [] (const juce::Image& image)
-    {
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-        return std::string (reinterpret_cast<const char*> (data.data), size_t (data.lineStride * data.height));
-    };
+    const auto draw = [] (const char* text) { return drawText (text, juce::Font (24.0f)); };
 
     // No typeface has this one, which is no character.
     constexpr auto missing = "\xf4\x8f\xbf\xbf";
@@ -83,6 +89,19 @@ TEST_F (UiTest, ACharacterThatTheTypefaceLacksComesFromTheSystemsPictographs)
     EXPECT_NE (pixels (draw ("🎸")), pixels (draw (missing)));
     EXPECT_NE (pixels (draw ("🎸")), pixels (draw ("")));
     EXPECT_NE (pixels (draw ("Петя 🎸")), pixels (draw ((std::string ("Петя ") + missing).c_str())));
+}
+
+// Borrowing glyphs must not move or reshape a single pixel of the text that needs none.
+TEST_F (UiTest, TextThatOurTypefaceHasLooksAsIfItHadNoFallback)
+{
+    const auto bytes = findEmbeddedFile ("DejaVuSansCondensed.ttf");
+    const juce::Font alone (juce::Typeface::createSystemTypefaceFor (bytes.data(), bytes.size()));
+
+    for (const auto* text : { "RTT 0 ms · AVAST", "Петя Иванов", "Обработка ▸ ●", "Tw 12,5 dB" })
+        for (const auto height : { 11.0f, 13.0f, 24.0f })
+            EXPECT_EQ (pixels (drawText (text, juce::Font (height))),
+                       pixels (drawText (text, alone.withHeight (height))))
+                << text << " at " << height;
 }
 
 TEST_F (UiTest, EveryAvatarHasAPortraitThatIsDecodedOnce)
