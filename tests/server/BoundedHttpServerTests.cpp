@@ -96,6 +96,23 @@ private:
     std::jthread storm;
 };
 
+TEST (BoundedHttpServer, RationsAnIpv4AddressAloneAndAnIpv6OneByItsNetwork)
+{
+    const std::pair<const char*, const char*> cases[] {
+        { "192.0.2.7", "192.0.2.7" },
+        { "127.0.0.1", "127.0.0.1" },
+        { "::ffff:192.0.2.7", "::ffff:192.0.2.7" },
+        { "2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64" },
+        { "2001:db8:1:2::9", "2001:db8:1:2::/64" },
+        { "2001:db8:1:3::9", "2001:db8:1:3::/64" },
+        { "::1", "::/64" },
+        { "unknown", "unknown" },
+    };
+
+    for (const auto& [address, origin] : cases)
+        EXPECT_EQ (server::originOf (address), origin) << address;
+}
+
 TEST (BoundedHttpServer, AnswersThroughAllThatAFuzzerSendsAndStillServes)
 {
     if (! hasPrivateNetwork)
