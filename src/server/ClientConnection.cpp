@@ -94,7 +94,7 @@ ssize_t ClientConnection::write (const char* source, size_t size)
 
     for (std::string_view rest (source, size); ! rest.empty();)
     {
-        ERR_clear_error();
+        clearTlsErrors();
         const auto count = ssl != nullptr ? SSL_write (ssl.get(), rest.data(), (int) rest.size())
                                           : ::send (descriptor, rest.data(), rest.size(), MSG_NOSIGNAL);
 
@@ -116,7 +116,7 @@ bool ClientConnection::fillBuffer()
 {
     while (unread.empty())
     {
-        ERR_clear_error();
+        clearTlsErrors();
         const auto count = ssl != nullptr ? SSL_read (ssl.get(), buffer.data(), (int) buffer.size())
                                           : ::recv (descriptor, buffer.data(), buffer.size(), 0);
 
@@ -127,6 +127,13 @@ bool ClientConnection::fillBuffer()
     }
 
     return true;
+}
+
+/** SSL_get_error reads the thread's queue of errors, which a plain connection's thread need not even have. */
+void ClientConnection::clearTlsErrors() const
+{
+    if (ssl != nullptr)
+        ERR_clear_error();
 }
 
 /** After a read or write that moved nothing: true once it is worth trying again. */
