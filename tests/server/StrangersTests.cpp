@@ -1,3 +1,4 @@
+#include "server/MeetingService.h"
 #include "support/AddressedClient.h"
 #include "support/MeetingServer.h"
 #include "support/PrivateNetwork.h"
@@ -18,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 const bool hasPrivateNetwork = enterPrivateNetwork();
 
 constexpr auto serverAddress = "10.77.0.1";
-constexpr size_t roomsPerAddress = 4;
+constexpr auto roomsPerAddress = server::MeetingService::maxRoomsPerOrigin;
 
 /** One address of strangers. It takes every connection that it is let, and holds it silently or sends its request a
     byte at a time; and it creates rooms as fast as it is let, and keeps them by polling. */
