@@ -6,6 +6,8 @@
 #include "server/ApiRoutes.h"
 #include "server/BoundedHttpServer.h"
 
+#include <poll.h>
+
 using namespace corvane;
 using namespace corvane::fuzz;
 using namespace corvane::server;
@@ -52,22 +54,52 @@ int startServer()
     static auto& http = *new BoundedHttpServer ({ .port = 0 });
     static auto& service = *new MeetingService ("https://meet.example", {});
     addApiRoutes (http, service);
-    std::thread ([] { http.listen_after_bind(); }).detach();
+    std::thread ([] { http.serve(); }).detach();
     return http.port();
+}
+
+// The fuzzer's timer interrupts whatever this thread waits for, every few seconds: a connection still being made,
+// a request half sent and a reply half read are no failure of the server's.
+bool connectTo (int socket, const sockaddr_in& address)
+{
+    if (connect (socket, reinterpret_cast<const sockaddr*> (&address), sizeof address) == 0)
+        return true;
+
+    pollfd connecting { socket, POLLOUT, 0 };
+
+    while (errno == EINTR)
+        if (poll (&connecting, 1, -1) > 0)
+        {
+            int error = 0;
+            socklen_t size = sizeof error;
+            return getsockopt (socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        }
+
+    return false;
+}
+
+void sendAll (int socket, std::string_view bytes)
+{
+    while (! bytes.empty())
+        if (const auto sent = send (socket, bytes.data(), bytes.size(), MSG_NOSIGNAL); sent >= 0)
+            bytes.remove_prefix ((size_t) sent);
+        else if (errno != EINTR)
+            break;
 }
 
 void sendBytes (std::string_view bytes)
 {
     static const sockaddr_in address { AF_INET, htons (std::uint16_t (startServer())), { htonl (INADDR_LOOPBACK) } };
     const platform::Descriptor connection (socket (AF_INET, SOCK_STREAM, 0));
-    require (connect (connection.get(), reinterpret_cast<const sockaddr*> (&address), sizeof address) == 0,
-             "a server that still listens");
+    require (connectTo (connection.get(), address), "a server that still listens");
 
-    send (connection.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    sendAll (connection.get(), bytes);
     shutdown (connection.get(), SHUT_WR);
 
-    for (char reply[4096]; recv (connection.get(), reply, sizeof reply, 0) > 0;)
-        continue;
+    for (char reply[4096];;)
+        if (const auto received = recv (connection.get(), reply, sizeof reply, 0);
+            received == 0 || (received < 0 && errno != EINTR))
+            break;
 }
 
 } // namespace

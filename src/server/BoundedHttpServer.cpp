@@ -1,53 +1,16 @@
 #include "server/BoundedHttpServer.h"
 
 #include "server/ClientConnection.h"
-#include "server/MeetingService.h"
 
-#include <semaphore>
+#include <arpa/inet.h>
+
 #include <thread>
 
 namespace corvane::server
 {
 namespace
 {
-// Every member of every room may hold a poll, with some to spare; yet it stays below select()'s 1024 descriptors.
-constexpr std::ptrdiff_t maxConnections = MeetingService::maxRooms * Room::maxMembers + 384;
-
-// Enough for a school behind one address.
-constexpr size_t maxConnectionsPerOrigin = 128;
-
-class ConnectionThreads final : public httplib::TaskQueue
-{
-public:
-    void enqueue (std::function<void()> serveConnection) override
-    {
-        freeSlots.acquire();
-
-        const auto task = [this, serveConnection]
-        {
-            serveConnection();
-            freeSlots.release();
-        };
-
-        try
-        {
-            std::thread (task).detach();
-        }
-        catch (const std::system_error&)
-        {
-            task(); // only the task can close its socket
-        }
-    }
-
-    void shutdown() override
-    {
-        for (std::ptrdiff_t slot = 0; slot < maxConnections; ++slot)
-            freeSlots.acquire();
-    }
-
-private:
-    std::counting_semaphore<> freeSlots { maxConnections };
-};
+using namespace std::chrono_literals;
 
 // A connection has its thread to itself, and httplib offers no other way from a reply back to its connection.
 thread_local bool lastReplyWasRefusal = false;
@@ -71,17 +34,29 @@ void askForPlainReply (httplib::Request& request)
     request.ranges.clear();
     request.headers.erase ("Accept-Encoding");
 }
+
+/** What accept() reports of the listening socket itself, rather than of one connection or of a passing shortage. */
+bool isListeningFailure (int error)
+{
+    return error == EBADF || error == EINVAL || error == ENOTSOCK || error == EOPNOTSUPP || error == EFAULT;
+}
 } // namespace
 
 std::string originOf (const std::string& address)
 {
-    const bool isLoopback = address.starts_with ("127.") || address.starts_with ("::ffff:127.") || address == "::1";
-    return isLoopback ? std::string() : address;
+    in6_addr ipv6 {};
+
+    if (inet_pton (AF_INET6, address.c_str(), &ipv6) != 1 || IN6_IS_ADDR_V4MAPPED (&ipv6))
+        return address;
+
+    std::fill (std::begin (ipv6.s6_addr) + 8, std::end (ipv6.s6_addr), 0);
+    std::array<char, INET6_ADDRSTRLEN> network {};
+    inet_ntop (AF_INET6, &ipv6, network.data(), network.size());
+    return network.data() + std::string ("/64");
 }
 
 BoundedHttpServer::BoundedHttpServer (const ServerOptions& options)
 {
-    new_task_queue = [] { return new ConnectionThreads; };
     set_tcp_nodelay (true);
     set_post_routing_handler (hangUpAfterRefusal);
 
@@ -89,6 +64,14 @@ BoundedHttpServer::BoundedHttpServer (const ServerOptions& options)
         loadCertificate (options);
 
     startListening (options);
+}
+
+BoundedHttpServer::~BoundedHttpServer()
+{
+    stop();
+
+    std::unique_lock guard (connectionsLock);
+    allClosed.wait (guard, [this] { return openConnections == 0; });
 }
 
 void BoundedHttpServer::loadCertificate (const ServerOptions& options)
@@ -123,22 +106,62 @@ void BoundedHttpServer::startListening (const ServerOptions& options)
         throw std::runtime_error ("cannot listen on " + options.listeningUrl (options.port));
 }
 
-bool BoundedHttpServer::process_and_close_socket (socket_t socket)
+void BoundedHttpServer::serve()
+{
+    for (auto listening = svr_sock_.load(); listening != INVALID_SOCKET; listening = svr_sock_)
+    {
+        if (const auto socket = ::accept4 (listening, nullptr, nullptr, SOCK_CLOEXEC); socket >= 0)
+            take (socket);
+        else if (svr_sock_ == INVALID_SOCKET)
+            break;
+        else if (isListeningFailure (errno))
+            throw std::runtime_error ("the listening socket failed");
+        else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            std::this_thread::sleep_for (10ms); // until connections that end give some back
+    }
+}
+
+void BoundedHttpServer::stop()
+{
+    const auto listening = svr_sock_.exchange (INVALID_SOCKET);
+
+    if (listening == INVALID_SOCKET)
+        return;
+
+    ::shutdown (listening, SHUT_RDWR); // wakes serve()
+    ::close (listening);
+}
+
+/** A connection that cannot have a thread of its own is closed at once: left waiting, it would only be answered
+    after its client had given up, and would keep the clients behind it waiting too. */
+void BoundedHttpServer::take (int socket)
 {
     const auto origin = originOf (remoteAddressOf (socket));
 
     if (! admit (origin))
     {
         ::close (socket);
-        return false;
+        return;
     }
 
-    serveConnection (socket);
-    release (origin);
-    return true;
+    try
+    {
+        std::thread (
+            [this, socket, origin]
+            {
+                serveConnection (socket);
+                release (origin);
+            })
+            .detach();
+    }
+    catch (const std::system_error&)
+    {
+        ::close (socket);
+        release (origin);
+    }
 }
 
-void BoundedHttpServer::serveConnection (socket_t socket)
+void BoundedHttpServer::serveConnection (int socket)
 {
     ClientConnection connection (socket, tls.get());
 
@@ -149,21 +172,30 @@ void BoundedHttpServer::serveConnection (socket_t socket)
 
 bool BoundedHttpServer::admit (const std::string& origin)
 {
-    const std::scoped_lock guard (originsLock);
-    auto& connections = connectionsByOrigin[origin];
+    const std::scoped_lock guard (connectionsLock);
+    auto& ofOrigin = connectionsByOrigin[origin];
 
-    if (connections == maxConnectionsPerOrigin && ! origin.empty())
+    if (openConnections == maxConnections || ofOrigin == maxConnectionsPerOrigin)
+    {
+        if (ofOrigin == 0)
+            connectionsByOrigin.erase (origin);
+
         return false;
+    }
 
-    ++connections;
+    ++ofOrigin;
+    ++openConnections;
     return true;
 }
 
 void BoundedHttpServer::release (const std::string& origin)
 {
-    const std::scoped_lock guard (originsLock);
+    const std::scoped_lock guard (connectionsLock);
 
     if (--connectionsByOrigin[origin] == 0)
         connectionsByOrigin.erase (origin);
+
+    if (--openConnections == 0)
+        allClosed.notify_all();
 }
 } // namespace corvane::server

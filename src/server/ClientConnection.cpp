@@ -14,8 +14,10 @@ namespace
 {
 using namespace std::chrono_literals;
 
-// For a request to begin, for it to arrive, and for a reply to leave. A client gives up after four seconds.
-constexpr auto patience = 5s;
+// For a whole request to arrive, counted from when the server begins to wait for it, and for a reply to leave.
+// A client gives up four seconds after it began, and a poll is held for up to one of them: a request that takes
+// longer could only be answered too late, and a connection that dribbles it would hold its slot for nothing.
+constexpr auto requestTime = 3s;
 constexpr auto maxLinger = 1s;
 
 constexpr size_t maxRequestBytes = RequestBody::maxBytes + 16 * 1024;
@@ -68,14 +70,9 @@ ClientConnection::~ClientConnection()
 
 bool ClientConnection::awaitRequest()
 {
-    readDeadline = Clock::now() + patience;
-
-    if (failed || ! fillBuffer())
-        return false;
-
-    readDeadline = Clock::now() + patience;
+    readDeadline = Clock::now() + requestTime;
     bytesLeft = maxRequestBytes;
-    return true;
+    return ! failed && fillBuffer();
 }
 
 ssize_t ClientConnection::read (char* destination, size_t size)
@@ -93,11 +90,11 @@ ssize_t ClientConnection::read (char* destination, size_t size)
 
 ssize_t ClientConnection::write (const char* source, size_t size)
 {
-    const auto deadline = Clock::now() + patience;
+    const auto deadline = Clock::now() + requestTime;
 
     for (std::string_view rest (source, size); ! rest.empty();)
     {
-        ERR_clear_error();
+        clearTlsErrors();
         const auto count = ssl != nullptr ? SSL_write (ssl.get(), rest.data(), (int) rest.size())
                                           : ::send (descriptor, rest.data(), rest.size(), MSG_NOSIGNAL);
 
@@ -119,7 +116,7 @@ bool ClientConnection::fillBuffer()
 {
     while (unread.empty())
     {
-        ERR_clear_error();
+        clearTlsErrors();
         const auto count = ssl != nullptr ? SSL_read (ssl.get(), buffer.data(), (int) buffer.size())
                                           : ::recv (descriptor, buffer.data(), buffer.size(), 0);
 
@@ -130,6 +127,13 @@ bool ClientConnection::fillBuffer()
     }
 
     return true;
+}
+
+/** SSL_get_error reads the thread's queue of errors, which a plain connection's thread need not even have. */
+void ClientConnection::clearTlsErrors() const
+{
+    if (ssl != nullptr)
+        ERR_clear_error();
 }
 
 /** After a read or write that moved nothing: true once it is worth trying again. */
@@ -148,8 +152,15 @@ bool ClientConnection::awaitRetry (ssize_t result, short plainEvent, Clock::time
 
 bool ClientConnection::await (short event, Clock::time_point deadline) const
 {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds> (deadline - Clock::now());
-    pollfd watched { descriptor, event, 0 };
-    return left > 0ms && ::poll (&watched, 1, (int) left.count()) > 0;
+    for (;;)
+    {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds> (deadline - Clock::now());
+        pollfd watched { descriptor, event, 0 };
+        const auto ready = left > 0ms ? ::poll (&watched, 1, (int) left.count()) : 0;
+
+        // A signal that the process handles is no reason to give up on a client.
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0;
+    }
 }
 } // namespace corvane::server

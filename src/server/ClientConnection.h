@@ -35,6 +35,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     bool fillBuffer();
+    void clearTlsErrors() const;
     bool awaitRetry (ssize_t result, short plainEvent, Clock::time_point deadline) const;
     bool await (short event, Clock::time_point deadline) const;
 

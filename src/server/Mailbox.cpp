@@ -20,6 +20,7 @@ void Mailbox::add (const char* type, const std::string& peer, nlohmann::json dat
 
     const auto bytes = event.dump().size();
     entries.push_back ({ ++lastSequence, peer, std::move (event), bytes });
+    bytesWaiting += bytes;
 }
 
 void Mailbox::acknowledge (int64_t sequence)
@@ -27,7 +28,10 @@ void Mailbox::acknowledge (int64_t sequence)
     refuseUnless (sequence <= lastSequence, Status::badRequest, "no such event");
 
     while (! entries.empty() && entries.front().sequence <= sequence)
+    {
+        bytesWaiting -= entries.front().bytes;
         entries.pop_front();
+    }
 }
 
 nlohmann::json Mailbox::nextBatch() const
@@ -46,16 +50,6 @@ nlohmann::json Mailbox::nextBatch() const
     }
 
     return batch;
-}
-
-size_t Mailbox::waitingBytes() const
-{
-    size_t bytes = 0;
-
-    for (const auto& entry : entries)
-        bytes += entry.bytes;
-
-    return bytes;
 }
 
 size_t Mailbox::waitingBytesFrom (const std::string& peer) const

@@ -24,7 +24,7 @@ public:
     bool isEmpty() const { return entries.empty(); }
 
     /** The size, as JSON, of everything that waits, or of the events about one peer. */
-    size_t waitingBytes() const;
+    size_t waitingBytes() const { return bytesWaiting; }
     size_t waitingBytesFrom (const std::string& peer) const;
 
 private:
@@ -38,5 +38,6 @@ private:
 
     std::deque<Entry> entries;
     int64_t lastSequence = 0;
+    size_t bytesWaiting = 0;
 };
 } // namespace corvane::server

@@ -29,7 +29,9 @@ class MeetingService
 {
 public:
     static constexpr size_t maxRooms = 64;
-    static constexpr size_t maxRoomsPerOrigin = 8;
+
+    // A sixteenth, so that strangers from a few addresses cannot take every room.
+    static constexpr size_t maxRoomsPerOrigin = maxRooms / 16;
 
     /** Decides when members expire; a held poll waits in real time. */
     using Clock = std::function<TimePoint()>;

@@ -18,6 +18,10 @@ constexpr size_t maxWaitingBytesPerSender = 128 * 1024;
 // Every newcomer brings a fresh allowance, so joining and leaving over and over has to stop somewhere.
 constexpr size_t maxWaitingBytesToAdmit = Room::maxMembers * maxWaitingBytesPerSender;
 
+// What a whole room may leave unacknowledged. Several times what all its members connecting at once would, yet a
+// room of strangers who read nothing costs the server only this much.
+constexpr size_t maxWaitingBytesPerRoom = 2 * 1024 * 1024;
+
 // A client only ever repeats its latest message.
 constexpr size_t rememberedMessageIds = 256;
 
@@ -104,10 +108,23 @@ void Room::signal (Member& sender, std::string_view recipientId, int64_t message
     refuseUnless (recipient->mailbox.waitingBytesFrom (sender.id.text()) < maxWaitingBytesPerSender, Status::badRequest,
                   "too many signals are waiting for this participant");
 
+    // Members who come back to their senses give room again within a poll, and those who do not are gone in seconds.
+    refuseUnless (waitingBytes() < maxWaitingBytesPerRoom, Status::busy, "the room is busy");
+
     rememberDelivery (sender, messageId);
     recipient->mailbox.add ("signal", sender.id.text(), std::move (payload));
     recipient->lastSignalled = now;
     recipient->changed.notify_all();
+}
+
+size_t Room::waitingBytes() const
+{
+    size_t bytes = 0;
+
+    for (const auto& member : members)
+        bytes += member->mailbox.waitingBytes();
+
+    return bytes;
 }
 
 std::vector<std::string> Room::peersOf (const Member& member) const

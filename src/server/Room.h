@@ -58,6 +58,7 @@ public:
     std::vector<std::string> peersOf (const Member&) const;
 
 private:
+    size_t waitingBytes() const;
     std::shared_ptr<Member> find (std::string_view participant) const;
     void announce (const char* type, const Member& subject);
 

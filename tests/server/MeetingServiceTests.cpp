@@ -262,6 +262,52 @@ TEST_F (MeetingServiceTest, FloodsAreCutOffAndReachTheirVictimInRepliesThatItAcc
     EXPECT_EQ (statusOf ("join", invitation()), Status::ok);
 }
 
+TEST_F (MeetingServiceTest, ARoomThatReadsNothingStopsTakingSignalsUntilItReadsAgain)
+{
+    std::vector<json> members { host };
+
+    while (members.size() < Room::maxMembers)
+        members.push_back (join());
+
+    const auto heavy = offer (std::string (65536, 'x'));
+    const auto heavyBytes = heavy.dump().size();
+    size_t accepted = 0;
+    int id = 0;
+
+    // Everyone sends to everyone as much as each pair may, and nobody polls.
+    const auto isRefusedAsBusy = [&]
+    {
+        for (const auto& sender : members)
+            for (const auto& recipient : members)
+                for (auto status = Status::ok; &sender != &recipient && status == Status::ok;)
+                {
+                    status = signal (sender, recipient, ++id, heavy);
+                    accepted += status == Status::ok;
+
+                    if (status == Status::busy)
+                        return true;
+                }
+
+        return false;
+    };
+
+    EXPECT_TRUE (isRefusedAsBusy());
+    EXPECT_LT (accepted * heavyBytes, (2u << 20) + 2 * heavyBytes) << "no more than the room's allowance waits";
+
+    // Once the host has read what waits for it, it can be sent to again.
+    for (auto handled = 0, last = -1; handled != last;)
+    {
+        last = handled;
+
+        const auto reply = poll (host, handled);
+
+        for (const auto& next : reply["events"])
+            handled = next["sequence"];
+    }
+
+    EXPECT_EQ (signal (members[1], host, ++id), Status::ok);
+}
+
 TEST_F (MeetingServiceTest, SilentMembersExpireAndTheHostTakesTheRoomAlong)
 {
     const auto silent = join(), guest = join();

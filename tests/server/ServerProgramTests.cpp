@@ -141,25 +141,37 @@ TEST (ServerProgram, HangsUpOnARequestThatNeverEnds)
 TEST (ServerProgram, OpenConnectionsDoNotStarveEachOther)
 {
     const MeetingServer server;
-    constexpr int memberCount = 48;
-    std::atomic<int> answered = 0;
+    constexpr size_t roomCount = 4; // all that one address may create
+    std::vector<json> credentials;
+
+    for (size_t room = 0; room < roomCount; ++room)
+    {
+        const auto host = createRoom (server);
+        const std::string link = host["inviteUrl"];
+        const json invitation { { "room", host["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
+        credentials.push_back (host);
+
+        while (credentials.size() % 8 != 0)
+            credentials.push_back (json::parse (post (server.url() + "/api/join", invitation.dump()).body));
+    }
+
+    std::atomic<size_t> answered = 0;
     std::vector<std::future<bool>> members;
 
     // Each keeps polling on its one connection until all have been answered, which a small pool would never allow.
-    const auto member = [&]
+    const auto member = [&] (json own)
     {
         platform::HttpClient client;
-        const auto ask = [&] (const char* path, const json& body)
-        { return client.perform ({ .url = server.url() + path, .postBody = body.dump() }); };
+        own["after"] = 0;
+        const auto poll = [&]
+        { return client.perform ({ .url = server.url() + "/api/poll", .postBody = own.dump() }); };
 
-        auto credentials = json::parse (ask ("/api/create", json::object()).body);
-        credentials["after"] = 0;
-        ++answered;
-        return waitUntil ([&] { return ask ("/api/poll", credentials).status == 200 && answered == memberCount; });
+        answered += poll().status == 200;
+        return waitUntil ([&] { return poll().status == 200 && answered == credentials.size(); });
     };
 
-    for (int i = 0; i < memberCount; ++i)
-        members.push_back (std::async (std::launch::async, member));
+    for (const auto& own : credentials)
+        members.push_back (std::async (std::launch::async, member, own));
 
     for (auto& result : members)
         EXPECT_TRUE (result.get());

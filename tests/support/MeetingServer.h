@@ -23,6 +23,8 @@ public:
     /** Ends it at once, as a crash would. */
     void stop() const;
 
+    int processId() const { return process->id(); }
+
     /** All that it has printed. */
     juce::String output() const { return temp.file ("output").loadFileAsString(); }
 

@@ -73,10 +73,13 @@ PacketFilter::~PacketFilter()
     configure ("nft", "delete table " + table);
 }
 
-NetworkInterface::NetworkInterface (const std::string& address)
+NetworkInterface::NetworkInterface (const std::vector<std::string>& addresses)
 {
     require (configure ("ip", "link add eth0 type veth peer name far0"));
-    require (configure ("ip", "address add " + address + "/24 dev eth0"));
+
+    for (const auto& address : addresses)
+        require (configure ("ip", "address add " + address + "/24 dev eth0"));
+
     require (configure ("ip", "link set eth0 addrgenmode none up"));
     require (configure ("ip", "link set far0 addrgenmode none up"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace corvane::test
 {
@@ -22,12 +23,13 @@ private:
     const std::string table;
 };
 
-/** An ordinary network interface with this IPv4 address, for its lifetime.
+/** An ordinary network interface with these IPv4 addresses, in one /24, for its lifetime.
     Only inside the private network; throws elsewhere. */
 class NetworkInterface
 {
 public:
-    explicit NetworkInterface (const std::string& address);
+    explicit NetworkInterface (const std::string& address) : NetworkInterface (std::vector { address }) {}
+    explicit NetworkInterface (const std::vector<std::string>& addresses);
     ~NetworkInterface();
 };
 

@@ -24,8 +24,8 @@ constexpr int exitUsage = 2;
     addApiRoutes (http, service);
 
     std::cout << "Listening on " << listeningUrl << std::endl;
-    http.listen_after_bind();
-    throw std::runtime_error ("the listening socket failed");
+    http.serve();
+    throw std::runtime_error ("the server stopped");
 }
 } // namespace
 
