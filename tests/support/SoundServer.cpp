@@ -89,6 +89,24 @@ void SoundServer::startPipeWire()
     if (! waitUntil ([&] { return temp.file ("pipewire-0").exists() || ! helpers.back()->isRunning(); }))
         fail ("PipeWire did not start");
 
+    // Its session manager would otherwise take the machine's cards, cameras and Bluetooth devices as its own, and
+    // vie with the user's server for them: this one serves only the sinks made below. These come after its own
+    // settings of the kinds of device and before it turns them on.
+    using Monitors = std::pair<const char*, const char*>;
+
+    for (const auto& [part, monitors] :
+         { Monitors { "main", "alsa v4l2 libcamera" }, Monitors { "bluetooth", "bluez" } })
+    {
+        const auto folder = temp.folder().getChildFile ("wireplumber").getChildFile (juce::String (part) + ".lua.d");
+        juce::String settings;
+
+        for (const auto& monitor : juce::StringArray::fromTokens (monitors, false))
+            settings << monitor << "_monitor.enabled = false\n";
+
+        if (! folder.createDirectory() || ! folder.getChildFile ("80-no-devices.lua").replaceWithText (settings))
+            fail ("cannot write the session manager's settings");
+    }
+
     helpers.push_back (start ("wireplumber", {}));
     server = start ("pipewire-pulse", {});
 
