@@ -103,7 +103,8 @@ void SoundServer::startPipeWire()
         for (const auto& monitor : juce::StringArray::fromTokens (monitors, false))
             settings << monitor << "_monitor.enabled = false\n";
 
-        if (! folder.createDirectory() || ! folder.getChildFile ("80-no-devices.lua").replaceWithText (settings))
+        if (! folder.createDirectory()
+            || ! folder.getChildFile ("80-no-devices.lua").replaceWithText (settings, false, false, "\n"))
             fail ("cannot write the session manager's settings");
     }
 
