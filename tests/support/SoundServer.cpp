@@ -71,7 +71,7 @@ void SoundServer::startPulseAudio()
 void SoundServer::startPipeWire()
 {
     const auto bus = "unix:path=" + temp.path ("bus");
-    helpers.push_back (start ("dbus-daemon", { "--session", "--address=" + bus, "--nofork", "--nopidfile" }));
+    services.push_back (start ("dbus-daemon", { "--session", "--address=" + bus, "--nofork", "--nopidfile" }));
 
     if (! waitUntil (
             [&]
@@ -84,9 +84,9 @@ void SoundServer::startPipeWire()
             }))
         fail ("its session bus did not start");
 
-    helpers.push_back (start ("pipewire", {}));
+    services.push_back (start ("pipewire", {}));
 
-    if (! waitUntil ([&] { return temp.file ("pipewire-0").exists() || ! helpers.back()->isRunning(); }))
+    if (! waitUntil ([&] { return temp.file ("pipewire-0").exists() || ! services.back()->isRunning(); }))
         fail ("PipeWire did not start");
 
     // Its session manager would otherwise take the machine's cards, cameras and Bluetooth devices as its own, and
@@ -108,7 +108,7 @@ void SoundServer::startPipeWire()
             fail ("cannot write the session manager's settings");
     }
 
-    helpers.push_back (start ("wireplumber", {}));
+    services.push_back (start ("wireplumber", {}));
     server = start ("pipewire-pulse", {});
 
     // It listens in its runtime folder from the start; the test's socket leads there once the sinks are made.
