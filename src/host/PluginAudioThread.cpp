@@ -41,7 +41,10 @@ void PluginAudioThread::run()
 {
     const juce::ScopedNoDenormals noDenormals;
     platform::setCurrentThreadName ("Plugin audio");
-    platform::requestRealtimePriority();
+
+    // The main program takes a host that leaves its blocks waiting for long for hung, so the thread does not wait
+    // for the answer, which may take round trips on the system bus.
+    realtime.forCallingThread();
 
     auto status = PluginHostStatus::ok;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SharedEvent.h"
+#include "platform/Threads.h"
 #include "plugins/PluginHostBlock.h"
 #include "plugins/PluginSlot.h"
 
@@ -39,6 +40,7 @@ private:
     PluginStreamCursor expected;
 
     std::atomic<bool> audioActive { true };
+    platform::RealtimeRequest realtime; ///< asks for the thread while it already plays
     std::thread thread;
 };
 

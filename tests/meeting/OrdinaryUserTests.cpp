@@ -212,6 +212,8 @@ TEST_F (OrdinaryUser, AsksTheBrokerForNoHigherPriorityThanItGrants)
 
 TEST_F (OrdinaryUser, WithoutTheBrokerHasAMeetingAtNormalPriority)
 {
+    // Not the machine's own system bus, on which a desktop runs the broker: one that is not there.
+    const ScopedVariable noBus { "DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + temp.path ("no-bus") };
     ASSERT_NO_FATAL_FAILURE (startGuest());
 
     EXPECT_TRUE (meetingWorks());

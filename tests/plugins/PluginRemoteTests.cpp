@@ -1,8 +1,10 @@
 #include "core/SteadyClock.h"
 #include "core/Text.h"
+#include "platform/Folders.h"
 #include "plugins/PluginHostBlock.h"
 #include "plugins/PluginRemote.h"
 #include "plugins/PluginRequestQueue.h"
+#include "support/RealtimeKitBus.h"
 #include "support/SanitizerReports.h"
 #include "support/TestPlugins.h"
 #include "support/VirtualDisplay.h"
@@ -26,6 +28,8 @@ constexpr int blockSize = 128;
 /** A plug-in in a real host, with this thread as the audio thread. */
 struct Source
 {
+    explicit Source (const juce::File& host = PluginRemote::installedHost()) : remote (host) {}
+
     void load (const TestEffectSettings& settings = {})
     {
         ASSERT_EQ (remote.load (testEffect(), false, testEffectState (settings)), "");
@@ -450,6 +454,30 @@ TEST_F (RemotePlugin, ADebianPluginPlaysAndShowsItsEditor)
     // The search for leaks in a process that has loaded a graphics driver outlasts the time that a host is given.
     EXPECT_EQ (remote.diagnostics().events, 0u) << "the host did not exit by itself";
 #endif
+}
+
+// A desktop's user has no real-time rights of its own, and the broker that hands them out may be slow to answer on a
+// busy system bus: the host's audio must not wait for it, or the main program takes the host for hung.
+TEST (PluginHostOfAnOrdinaryUser, PlaysAtOnceWhileTheBrokerOfRealTimeIsSlowToAnswer)
+{
+    if (const auto reason = RealtimeKitBus::unavailableBecause(); ! reason.empty())
+        GTEST_SKIP() << reason;
+
+    const RealtimeKitBus broker ("nobody", { "400" },
+                                 platform::programFolder().getChildFile ("SlowBroker").getFullPathName().toStdString());
+    const TempFolder temp;
+    const auto host = temp.file ("host");
+    ASSERT_TRUE (host.replaceWithText ("#!/bin/sh\nexec setpriv --reuid 65534 --regid 65534 --clear-groups prlimit "
+                                       "--rtprio=0:0 -- '"
+                                           + PluginRemote::installedHost().getFullPathName() + "' \"$@\"\n",
+                                       false, false, "\n"));
+    ASSERT_TRUE (host.setExecutePermission (true));
+
+    Source source { host };
+    source.load();
+    source.start();
+    EXPECT_EQ (source.responseTo (0.5f), 0.5f);
+    EXPECT_EQ (source.remote.failure(), PluginFailure::none) << describe (source.remote.failure());
 }
 
 TEST (PluginRequestQueue, AnswersEveryRequestEvenWhenFullOrClosed)

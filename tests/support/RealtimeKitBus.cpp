@@ -78,7 +78,8 @@ std::string RealtimeKitBus::unavailableBecause()
     return {};
 }
 
-RealtimeKitBus::RealtimeKitBus (const std::string& grantedUser, const std::vector<std::string>& brokerOptions)
+RealtimeKitBus::RealtimeKitBus (const std::string& grantedUser, const std::vector<std::string>& brokerOptions,
+                                const std::string& standIn)
 {
     // The broker and the authority drop root, and the user's programs must reach the socket too.
     openWayTo (temp.file ("socket"));
@@ -114,9 +115,13 @@ RealtimeKitBus::RealtimeKitBus (const std::string& grantedUser, const std::vecto
 
     // Its own limits would forbid it the log file.
     auto arguments = brokerOptions;
-    arguments.insert (arguments.end(), { "--stderr", "--no-limit-resources" });
-    broker =
-        startProgram ({ .program = brokerProgram, .arguments = arguments, .outputFile = temp.path ("broker.log") });
+
+    if (standIn.empty())
+        arguments.insert (arguments.end(), { "--stderr", "--no-limit-resources" });
+
+    broker = startProgram ({ .program = standIn.empty() ? brokerProgram : standIn,
+                             .arguments = arguments,
+                             .outputFile = temp.path ("broker.log") });
     waitForName (brokerName, *broker);
 }
 

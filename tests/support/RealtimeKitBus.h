@@ -20,8 +20,10 @@ public:
     /** Why it cannot run here; empty when it can. */
     static std::string unavailableBecause();
 
-    /** The options are rtkit-daemon's, such as "--max-realtime-priority=3". */
-    explicit RealtimeKitBus (const std::string& grantedUser, const std::vector<std::string>& brokerOptions = {});
+    /** The options are rtkit-daemon's, such as "--max-realtime-priority=3"; or, with a stand-in, the path of a
+        program of the tests' own that takes the broker's place, its arguments. */
+    explicit RealtimeKitBus (const std::string& grantedUser, const std::vector<std::string>& brokerOptions = {},
+                             const std::string& standIn = {});
 
     /** What the broker said, for a failure message. */
     juce::String log() const;

@@ -71,7 +71,7 @@ void SoundServer::startPulseAudio()
 void SoundServer::startPipeWire()
 {
     const auto bus = "unix:path=" + temp.path ("bus");
-    helpers.push_back (start ("dbus-daemon", { "--session", "--address=" + bus, "--nofork", "--nopidfile" }));
+    services.push_back (start ("dbus-daemon", { "--session", "--address=" + bus, "--nofork", "--nopidfile" }));
 
     if (! waitUntil (
             [&]
@@ -84,12 +84,31 @@ void SoundServer::startPipeWire()
             }))
         fail ("its session bus did not start");
 
-    helpers.push_back (start ("pipewire", {}));
+    services.push_back (start ("pipewire", {}));
 
-    if (! waitUntil ([&] { return temp.file ("pipewire-0").exists() || ! helpers.back()->isRunning(); }))
+    if (! waitUntil ([&] { return temp.file ("pipewire-0").exists() || ! services.back()->isRunning(); }))
         fail ("PipeWire did not start");
 
-    helpers.push_back (start ("wireplumber", {}));
+    // Its session manager would otherwise take the machine's cards, cameras and Bluetooth devices as its own, and
+    // vie with the user's server for them: this one serves only the sinks made below. These come after its own
+    // settings of the kinds of device and before it turns them on.
+    using Monitors = std::pair<const char*, const char*>;
+
+    for (const auto& [part, monitors] :
+         { Monitors { "main", "alsa v4l2 libcamera" }, Monitors { "bluetooth", "bluez" } })
+    {
+        const auto folder = temp.folder().getChildFile ("wireplumber").getChildFile (juce::String (part) + ".lua.d");
+        juce::String settings;
+
+        for (const auto& monitor : juce::StringArray::fromTokens (monitors, false))
+            settings << monitor << "_monitor.enabled = false\n";
+
+        if (! folder.createDirectory()
+            || ! folder.getChildFile ("80-no-devices.lua").replaceWithText (settings, false, false, "\n"))
+            fail ("cannot write the session manager's settings");
+    }
+
+    services.push_back (start ("wireplumber", {}));
     server = start ("pipewire-pulse", {});
 
     // It listens in its runtime folder from the start; the test's socket leads there once the sinks are made.

@@ -53,7 +53,7 @@ private:
     TempFolder temp;
     const std::string address = "unix:" + temp.path ("socket");
     const ScopedVariable serverVariable { "PULSE_SERVER", address };
-    std::vector<std::unique_ptr<platform::ChildProcess>> helpers; ///< those that the server needs, which outlive it
+    std::vector<std::unique_ptr<platform::ChildProcess>> services; ///< those that the server needs, which outlive it
     std::unique_ptr<platform::ChildProcess> server;
 };
 

@@ -152,7 +152,9 @@ TEST_F (Capture, FollowsAnApplicationsChildrenThroughPausesAndToAnotherOutput)
         return temp.file (which).loadFileAsString().getIntValue();
     };
 
+    // Zero would stop or kill our own process group, the test runner's too.
     const auto first = child ("first");
+    ASSERT_GT (first, 0);
     listed (bystander);
 
     ASSERT_FALSE (capture.prepareApplication (identifyProcess (application.id())).failed());
@@ -166,6 +168,7 @@ TEST_F (Capture, FollowsAnApplicationsChildrenThroughPausesAndToAnotherOutput)
 
     // For the second pause the stream stays open and is only not fed, and meanwhile it is moved.
     const auto second = child ("second");
+    ASSERT_GT (second, 0);
     ::kill (second, SIGSTOP);
     EXPECT_TRUE (hearsOnly ({}));
 
