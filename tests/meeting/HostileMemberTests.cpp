@@ -11,14 +11,16 @@ namespace
 {
 
 using Snapshot = MeetingSession::Snapshot;
+using Participant = MeetingSession::Participant;
 
 /** Stands between one member and the real meeting server, and rewrites the session descriptions that the member
     signals, as a participant's own client could. */
 class ForgingRelay
 {
 public:
-    /** Gets the description's type and text; what it returns is sent in place of the text. */
-    using Forgery = std::function<juce::String (const juce::String& type, const juce::String& sdp)>;
+    /** Gets the addressee and the description's type and text; what it returns is sent in place of the text. */
+    using Forgery =
+        std::function<juce::String (const juce::String& to, const juce::String& type, const juce::String& sdp)>;
 
     explicit ForgingRelay (const std::string& serverUrl)
         : server (serverUrl),
@@ -54,7 +56,7 @@ private:
             if (const std::scoped_lock guard (lock); forgeries && data.hasProperty ("sdp"))
             {
                 const auto sdp = data["sdp"].toString();
-                const auto forgery = forgeries (data["type"].toString(), sdp);
+                const auto forgery = forgeries (message["to"].toString(), data["type"].toString(), sdp);
 
                 if (forgery != sdp)
                 {
@@ -81,14 +83,38 @@ private:
     LocalWebServer web;
 };
 
+/** A camera's section for a description that has none, bundled with the others. */
+juce::String withCamera (const juce::String& sdp, const juce::String& mid, const char* direction, const char* codec)
+{
+    const auto line = [&] (const char* start)
+    { return sdp.fromFirstOccurrenceOf (start, true, false).upToFirstOccurrenceOf ("\r\n", true, false); };
+
+    return sdp.replace ("a=group:BUNDLE 0 1", "a=group:BUNDLE 0 1 " + mid) + "m=video 9 UDP/TLS/RTP/SAVPF 99\r\n"
+           + "c=IN IP4 0.0.0.0\r\n" + line ("a=ice-ufrag:") + line ("a=ice-pwd:") + line ("a=fingerprint:")
+           + "a=setup:actpass\r\na=mid:" + mid + "\r\na=" + direction + "\r\na=rtcp-mux\r\na=rtpmap:99 " + codec
+           + "\r\n";
+}
+
+/** What a libFuzzer input did to an answer: the last audio codec renumbered, and a second data section bundled. */
+juce::String withRenumberedCodecAndSecondDataSection (const juce::String& sdp)
+{
+    const auto audio = sdp.fromFirstOccurrenceOf ("m=audio ", true, false).upToFirstOccurrenceOf ("\r\n", false, false);
+    const auto data =
+        sdp.fromFirstOccurrenceOf ("m=application ", true, false).upToFirstOccurrenceOf ("m=", false, false);
+    const auto group =
+        sdp.fromFirstOccurrenceOf ("a=group:BUNDLE ", true, false).upToFirstOccurrenceOf ("\r\n", false, false);
+    const auto renumbered = audio.upToLastOccurrenceOf (" ", true, false) + "127";
+
+    return sdp.replace (audio, renumbered).replace (group, group + " VP8")
+           + data.replace ("a=mid:1\r\n", "a=mid:VP8\r\n").replace ("a=setup:active", "a=setup:passive");
+}
+
 struct HostileMember : MeetingRig
 {
-    /** A member that joins through the relay. */
-    Member& forger()
+    /** Joins through the relay. */
+    void forge (Member& member)
     {
-        auto& member = addMember();
         EXPECT_TRUE (member.session.join (relay->through (invitation), false, member.name, "student", 1));
-        return member;
     }
 
     testing::AssertionResult refusesOnePeer (const Member& member, const char* failure) const
@@ -108,47 +134,101 @@ struct HostileMember : MeetingRig
     std::optional<ForgingRelay> relay;
 };
 
-TEST_F (HostileMember, AnOfferWithAConnectionRoleThatNobodyUsesFailsOnlyItsSender)
+TEST_F (HostileMember, AForgedDescriptionFailsOnlyItsSenderOrDoesNoHarm)
 {
-    auto& teacher = host();
-    auto& mallory = forger();
-    ASSERT_TRUE (teacher.connectsTo (1));
+    const auto roleOfOffer = [] (const char* setup)
+    {
+        return [setup] (const juce::String& type, const juce::String& sdp)
+        { return type == "offer" ? sdp.replace ("a=setup:actpass", setup) : sdp; };
+    };
+    const auto offer = [] (auto change)
+    {
+        return [change] (const juce::String& type, const juce::String& sdp)
+        { return type == "offer" ? change (sdp) : sdp; };
+    };
+    const juce::String longMid (std::string (17, 'm'));
 
-    // No failure: the role is a possible one, and the connection is made.
+    // Mallory makes the offer unless it answers. No failure: the connection is made.
     const struct
     {
-        const char* setup;
+        const char* what;
+        bool answers;
+        std::function<juce::String (const juce::String& type, const juce::String& sdp)> change;
         const char* failure;
     } cases[] = {
-        { "a=setup:holdconn", "Не удалось подготовить параметры WebRTC участника" },
-        { "a=setup:HOLDCONN", "Не удалось подготовить параметры WebRTC участника" },
-        { "a=setup:", "Некорректные параметры WebRTC участника" },
-        { "a=setup:actpass passive", "Некорректные параметры WebRTC участника" },
-        { "a=setup:active", nullptr },
-        { "a=setup:passive", nullptr },
-        { "a=x-setup:actpass", nullptr },
+        { "role holdconn", false, roleOfOffer ("a=setup:holdconn"),
+          "Не удалось подготовить параметры WebRTC участника" },
+        { "role HOLDCONN", false, roleOfOffer ("a=setup:HOLDCONN"),
+          "Не удалось подготовить параметры WebRTC участника" },
+        { "empty role", false, roleOfOffer ("a=setup:"), "Некорректные параметры WebRTC участника" },
+        { "two roles", false, roleOfOffer ("a=setup:actpass passive"), "Некорректные параметры WebRTC участника" },
+        { "role active", false, roleOfOffer ("a=setup:active"), nullptr },
+        { "role passive", false, roleOfOffer ("a=setup:passive"), nullptr },
+        { "no role", false, roleOfOffer ("a=x-setup:actpass"), nullptr },
+        { "negative message size", false,
+          offer ([] (const juce::String& sdp) { return sdp.replace ("a=max-message-size:", "a=max-message-size:-"); }),
+          nullptr },
+        { "bit rate beyond any", false,
+          offer ([] (const juce::String& sdp) { return sdp.replace ("usedtx=0", "x-google-min-bitrate=3000000"); }),
+          nullptr },
+        { "inactive camera without a codec", false,
+          offer ([] (const juce::String& sdp) { return withCamera (sdp, "2", "inactive", "rtx/90000"); }),
+          "Не удалось согласовать музыкальный канал участника" },
+        { "camera under a long id", false,
+          offer ([&] (const juce::String& sdp) { return withCamera (sdp, longMid, "sendrecv", "VP8/90000"); }),
+          "Некорректные параметры WebRTC участника" },
+        { "codecs renumbered for the camera", false,
+          [] (const juce::String&, const juce::String& sdp)
+          { return sdp.contains ("BUNDLE 0 1 2") ? sdp.replace (" 96 ", " 120 ").replace (":96 ", ":120 ") : sdp; },
+          nullptr },
+        { "answer from a fuzzer", true,
+          [] (const juce::String& type, const juce::String& sdp)
+          { return type == "answer" ? withRenumberedCodecAndSecondDataSection (sdp) : sdp; },
+          "Не удалось согласовать музыкальный канал участника" },
     };
 
-    for (const auto& [setup, failure] : cases)
-    {
-        SCOPED_TRACE (setup);
-        relay->forge ([setup] (const juce::String& type, const juce::String& sdp)
-                      { return type == "offer" ? sdp.replace ("a=setup:actpass", setup) : sdp; });
+    auto& teacher = host();
+    auto& student = addMember();
+    auto& mallory = addMember();
 
-        // Mallory was there first, and so makes the offer.
-        auto& student = join();
+    for (const auto& [what, answers, change, failure] : cases)
+    {
+        SCOPED_TRACE (what);
+        const auto forgedBefore = relay->forged();
+        relay->forge (
+            [&, change] (const juce::String& to, const juce::String& type, const juce::String& sdp)
+            {
+                const auto participants = student.snapshot().participants;
+                return ! participants.empty() && to == participants[0].id ? change (type, sdp) : sdp;
+            });
+
+        // The one that was there first makes the offer.
+        const auto enter = [&] (Member& member) { &member == &mallory ? forge (mallory) : (void) join (student); };
+        auto& first = answers ? student : mallory;
+        enter (first);
+        ASSERT_TRUE (first.connectsTo (1));
+        enter (answers ? mallory : student);
 
         if (failure != nullptr)
+        {
             ASSERT_TRUE (refusesOnePeer (student, failure));
+        }
         else
-            ASSERT_TRUE (student.connectsTo (2) && student.hears (mallory));
+        {
+            ASSERT_TRUE (student.connectsTo (2));
+            EXPECT_TRUE (student.hears (mallory));
+            EXPECT_TRUE (student.reaches ([] (const Snapshot& s)
+                                          { return std::ranges::all_of (s.participants, &Participant::liveReady); }));
+        }
 
-        EXPECT_GT (relay->forged(), 0);
+        EXPECT_TRUE (waitUntil ([&] { return relay->forged() > forgedBefore; }));
         EXPECT_TRUE (hearEachOther (student, teacher));
-        EXPECT_TRUE (mallory.reaches ([] (const Snapshot& s) { return s.live; }));
 
-        student.session.leave (false);
-        ASSERT_TRUE (student.ends());
+        for (auto* member : { &student, &mallory })
+        {
+            member->session.leave (false);
+            ASSERT_TRUE (member->ends());
+        }
     }
 }
 
