@@ -111,8 +111,7 @@ juce::String withRenumberedCodecAndSecondDataSection (const juce::String& sdp)
 
 struct HostileMember : MeetingRig
 {
-    /** Joins through the relay. */
-    void forge (Member& member)
+    void joinThroughRelay (Member& member)
     {
         EXPECT_TRUE (member.session.join (relay->through (invitation), false, member.name, "student", 1));
     }
@@ -203,7 +202,8 @@ TEST_F (HostileMember, AForgedDescriptionFailsOnlyItsSenderOrDoesNoHarm)
             });
 
         // The one that was there first makes the offer.
-        const auto enter = [&] (Member& member) { &member == &mallory ? forge (mallory) : (void) join (student); };
+        const auto enter = [&] (Member& member)
+        { &member == &mallory ? joinThroughRelay (mallory) : (void) join (student); };
         auto& first = answers ? student : mallory;
         enter (first);
         ASSERT_TRUE (first.connectsTo (1));
