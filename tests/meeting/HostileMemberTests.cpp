@@ -95,7 +95,8 @@ juce::String withCamera (const juce::String& sdp, const juce::String& mid, const
            + "\r\n";
 }
 
-/** What a libFuzzer input did to an answer: the last audio codec renumbered, and a second data section bundled. */
+/** What a libFuzzer input did to the answer for the camera: the last audio codec renumbered, and a second data section
+    bundled. */
 juce::String withRenumberedCodecAndSecondDataSection (const juce::String& sdp)
 {
     const auto audio = sdp.fromFirstOccurrenceOf ("m=audio ", true, false).upToFirstOccurrenceOf ("\r\n", false, false);
@@ -180,9 +181,9 @@ TEST_F (HostileMember, AForgedDescriptionFailsOnlyItsSenderOrDoesNoHarm)
           [] (const juce::String&, const juce::String& sdp)
           { return sdp.contains ("BUNDLE 0 1 2") ? sdp.replace (" 96 ", " 120 ").replace (":96 ", ":120 ") : sdp; },
           nullptr },
-        { "answer from a fuzzer", true,
-          [] (const juce::String& type, const juce::String& sdp)
-          { return type == "answer" ? withRenumberedCodecAndSecondDataSection (sdp) : sdp; },
+        { "the fuzzer's changes for the camera", true,
+          [] (const juce::String&, const juce::String& sdp)
+          { return sdp.contains ("BUNDLE 0 1 2") ? withRenumberedCodecAndSecondDataSection (sdp) : sdp; },
           "Не удалось согласовать музыкальный канал участника" },
     };
 
