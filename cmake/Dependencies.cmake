@@ -1,11 +1,29 @@
-# The libraries, all as Debian ships them.
+# The libraries, as Debian ships them; libwebrtc built by scripts/setup from Debian's source.
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(JUCE CONFIG REQUIRED)
-find_package(tg_owt REQUIRED)
+
+# libwebrtc as scripts/setup builds it, in the user's cache, and never the system's copy.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/LibWebRTC.source" webrtc_source REGEX "^[a-z0-9_]+=")
+list(TRANSFORM webrtc_source REPLACE "^[a-z0-9_]+=" "")
+list(GET webrtc_source 0 webrtc_version)
+list(GET webrtc_source 1 webrtc_dsc_sha256)
+string(SUBSTRING "${webrtc_dsc_sha256}" 0 12 webrtc_digest)
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(webrtc_cache "$ENV{XDG_CACHE_HOME}")
+else()
+    set(webrtc_cache "$ENV{HOME}/.cache")
+endif()
+set(CORVANE_WEBRTC_DIR "${webrtc_cache}/corvane/libwebrtc-${webrtc_version}-${webrtc_digest}" CACHE PATH
+    "Where scripts/setup installed libwebrtc")
+set(tg_owt_DIR "${CORVANE_WEBRTC_DIR}/lib/cmake/tg_owt" CACHE PATH "Follows CORVANE_WEBRTC_DIR" FORCE)
+find_package(tg_owt CONFIG NO_DEFAULT_PATH)
+if(NOT tg_owt_FOUND)
+    message(FATAL_ERROR "libwebrtc is not in ${CORVANE_WEBRTC_DIR}: scripts/setup builds it there")
+endif()
 
 pkg_check_modules(Alsa REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(Pulse REQUIRED IMPORTED_TARGET libpulse)
@@ -43,8 +61,8 @@ endif()
 set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
     PROPERTIES COMPILE_DEFINITIONS [[JUCE_JACK_CLIENT_NAME="Corvane"]])
 
-# The archive was built with its debug checks on, which adds members to its classes:
-# a file that includes its headers without DCHECK_ALWAYS_ON corrupts the heap.
+# The archive was built without its debug checks, which add members to its classes: a file that sees its headers
+# with them on corrupts the heap. LibWebRTC.h makes every file see them off, in debug builds too.
 add_library(corvane_webrtc INTERFACE)
 target_link_libraries(corvane_webrtc INTERFACE tg_owt::tg_owt tg_owt::libyuv Threads::Threads ${CMAKE_DL_LIBS})
-target_compile_definitions(corvane_webrtc INTERFACE DCHECK_ALWAYS_ON)
+target_compile_options(corvane_webrtc INTERFACE "SHELL:-include \"${CMAKE_CURRENT_LIST_DIR}/LibWebRTC.h\"")

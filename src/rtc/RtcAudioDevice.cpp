@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace corvane
 {
@@ -21,8 +22,18 @@ RtcAudioDevice::RtcAudioDevice (MeetingAudioBridge& engineBridge) : bridge (engi
 
 int32_t RtcAudioDevice::Init()
 {
-    if (! initialized.exchange (true))
+    if (initialized.exchange (true))
+        return accepted;
+
+    try
+    {
         pumpThread = std::jthread ([this] (const std::stop_token& stop) { runPump (stop); });
+    }
+    catch (const std::system_error&)
+    {
+        initialized = false;
+        return refused;
+    }
 
     return accepted;
 }

@@ -12,8 +12,9 @@ namespace corvane
 /** What libwebrtc gets in place of a sound card: one 48 kHz stereo input and one output, whose audio comes from
     and goes to the engine's bridge. Create it with rtc::make_ref_counted; the bridge must outlive it.
 
-    Init() starts the thread "Corvane audio pump" and Terminate() joins it. The device has no volume, mute or
-    processing of its own, and refuses (with -1) to be given any. */
+    Init() starts the thread "Corvane audio pump", or refuses when the system will not start one, and Terminate()
+    joins it. libwebrtc ends the program when the device refuses to start, so its owner starts it first. The device
+    has no volume, mute or processing of its own, and refuses (with -1) to be given any. */
 class RtcAudioDevice : public webrtc::webrtc_impl::AudioDeviceModuleDefault<webrtc::AudioDeviceModule>
 {
 public:

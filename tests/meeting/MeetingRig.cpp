@@ -12,6 +12,14 @@ const bool hasPrivateNetwork = enterPrivateNetwork();
 
 } // namespace
 
+testing::AssertionResult hearEachOther (Member& one, Member& other)
+{
+    one.forgetSound();
+    other.forgetSound();
+    const auto oneWay = one.hears (other);
+    return oneWay ? other.hears (one) : oneWay;
+}
+
 void PrivateNetworkTest::SetUp()
 {
     if (! hasPrivateNetwork)

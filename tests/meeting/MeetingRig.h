@@ -16,6 +16,9 @@ protected:
     void SetUp() override;
 };
 
+/** Waits until each hears the other's new sound. */
+testing::AssertionResult hearEachOther (Member& one, Member& other);
+
 /** A whole meeting: the real server, real sessions, real peer connections. */
 class MeetingRig : public PrivateNetworkTest
 {

@@ -18,14 +18,6 @@ namespace
 using WholeMeeting = MeetingRig;
 using Snapshot = MeetingSession::Snapshot;
 
-testing::AssertionResult hearEachOther (Member& one, Member& other)
-{
-    one.forgetSound();
-    other.forgetSound();
-    const auto oneWay = one.hears (other);
-    return oneWay ? other.hears (one) : oneWay;
-}
-
 testing::AssertionResult takesRoute (const Member& member, const char* route)
 {
     return member.reaches ([=] (const Snapshot& s) { return s.connectedPeers == 1 && s.route == route; });

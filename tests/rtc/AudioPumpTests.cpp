@@ -1,5 +1,7 @@
 #include "audio/MeetingAudioBridge.h"
+#include "platform/Threads.h"
 #include "rtc/RtcAudioDevice.h"
+#include "support/RefusedThreadStart.h"
 #include "support/Wait.h"
 
 #include <api/make_ref_counted.h>
@@ -240,6 +242,29 @@ TEST (RtcAudioDevice, PumpsFromInitToTerminateAndCanStartAgain)
     bridge.outputLatencyMs = 65530;
     device->PlayoutDelay (&delayMs);
     EXPECT_EQ (delayMs, 65535);
+}
+
+TEST (RtcAudioDevice, RefusesInitWhenItsPumpCannotStart)
+{
+    MeetingAudioBridge bridge;
+    const auto device = rtc::make_ref_counted<RtcAudioDevice> (bridge);
+
+    std::jthread (
+        [&]
+        {
+            platform::setCurrentThreadName ("pump starter");
+            {
+                const test::RefusedThreadStart refusal ("pump starter", 1);
+                EXPECT_EQ (device->Init(), -1);
+                EXPECT_TRUE (refusal.happened());
+                EXPECT_FALSE (device->Initialized());
+            }
+
+            EXPECT_EQ (device->Init(), 0);
+            EXPECT_TRUE (device->Initialized());
+            device->Terminate();
+        })
+        .join();
 }
 } // namespace
 } // namespace corvane

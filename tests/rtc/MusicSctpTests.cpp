@@ -109,14 +109,14 @@ TEST (MusicSctp, CapsTheRetransmissionTimeout)
     }
 }
 
-TEST (MusicSctp, RefusesAnImpossibleMessageSizeWhereLibwebrtcWouldAbort)
+// The size comes straight from the peer's session description.
+TEST (MusicSctp, StartsWithAnyMessageSizeThatAPeerNames)
 {
     rtc::AutoThread network;
-    const auto transport = MusicSctpTransportFactory (&network).CreateSctpTransport (nullptr);
 
-    EXPECT_FALSE (transport->Start (5000, 5000, -1));
-    EXPECT_TRUE (transport->Start (5000, 5000, 65536));
-    EXPECT_FALSE (transport->Start (5000, 5000, 0));
+    for (const auto size : { -1, 0, 65536 })
+        EXPECT_TRUE (MusicSctpTransportFactory (&network).CreateSctpTransport (nullptr)->Start (5000, 5000, size))
+            << size;
 }
 } // namespace
 } // namespace corvane

@@ -132,6 +132,11 @@ MediaFactory::~MediaFactory()
 
 void MediaFactory::createPeerConnectionFactory (bool useLoopback)
 {
+    // libwebrtc ends the program when the device that it starts refuses; started here, a refusal fails only the
+    // meeting, and libwebrtc finds it running.
+    if (audioDevice->Init() != 0)
+        return;
+
     webrtc::PeerConnectionFactoryDependencies dependencies;
     dependencies.network_thread = networkThread.get();
     dependencies.signaling_thread = signalingThread.get();

@@ -163,10 +163,8 @@ void Peer::addRemoteCandidate (const juce::var& payload)
 void Peer::applyRemoteDescription (webrtc::SdpType type, const juce::var& sdp)
 {
     auto description = parseDescription (type, sdp);
-    const auto* ours = type == webrtc::SdpType::kOffer ? connection->current_local_description() : nullptr;
 
-    if (description == nullptr
-        || (ours != nullptr && ! keepsPayloadTypes (*description->description(), *ours->description())))
+    if (description == nullptr)
         return fail (utf8 ("Некорректные параметры WebRTC участника"));
 
     const auto onApplied = [this, type] (bool applied)

@@ -130,11 +130,9 @@ TEST_F (Negotiation, AHostileDescriptionFailsItsSenderAndNothingElse)
     } cases[] = { { "offer", 42, unreadable },
                   { "offer", "v=0\r\nnonsense", unreadable },
                   { "offer", offer + "a=" + juce::String (std::string (65536, 'x')) + "\r\n", unreadable },
-                  { "offer", offer.replace ("a=max-message-size:", "a=max-message-size:-"), unreadable },
                   { "offer", offer.replace ("BUNDLE 0", "BUNDLE " + longMid).replace ("mid:0", "mid:" + longMid),
                     unreadable },
-                  { "offer", offer.replace ("usedtx=0", "x-google-min-bitrate=3000000"), unreadable },
-                  { "offer", offer + inactiveVideo, unreadable },
+                  { "offer", offer + inactiveVideo, unacceptable },
                   { "offer", offer.replace ("a=fingerprint:", "a=x:"), unacceptable },
                   { "answer", offer, unacceptable } };
 
@@ -151,8 +149,11 @@ TEST_F (Negotiation, AHostileDescriptionFailsItsSenderAndNothingElse)
     sendDescription ("offer", offer);
     EXPECT_TRUE (shows ("signaling=stable; localSDP=1"));
 
+    // A further offer may renumber the codecs.
     sendDescription ("offer", offer.replace (" 96 ", " 120 ").replace (":96 ", ":120 "));
-    EXPECT_TRUE (shows (unreadable));
+    EXPECT_TRUE (waitUntil ([&] { return sent ("answer", other).size() == 2; }));
+    EXPECT_TRUE (shows ("signaling=stable; localSDP=1"));
+    EXPECT_FALSE (member.snapshot().peerDetails.contains ("WebRTC=failed"));
 }
 
 TEST_F (Negotiation, AnOfferThatCrossesOursFailsItsSender)

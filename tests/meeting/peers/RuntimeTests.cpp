@@ -98,5 +98,28 @@ TEST (MeetingRuntime, TheHostEndsTheRunOfAStarterWhomTheServerSaysHasLeftEvenWit
         }));
 }
 
+TEST (MeetingRuntime, AnAudioPumpThatCannotStartEndsOnlyThatMeeting)
+{
+    ScriptedServer server;
+    Member guest;
+
+    {
+        // The first start of the thread that creates the factory is the audio device's pump.
+        const RefusedThreadStart refusal ("Corvane peers", 1);
+        ASSERT_TRUE (guest.session.join (server.invitation(), false, "Anna", "student", 1));
+        ASSERT_TRUE (guest.ends());
+        EXPECT_TRUE (refusal.happened());
+    }
+
+    EXPECT_THAT (guest.snapshot().lastError.toStdString(),
+                 testing::HasSubstr (utf8 ("Не удалось подготовить музыкальную связь WebRTC").toStdString()));
+    EXPECT_FALSE (guest.bridge.isLive());
+
+    ASSERT_TRUE (guest.session.join (server.invitation(), false, "Anna", "student", 1));
+    EXPECT_TRUE (guest.reaches (isWaitingForOthers));
+    guest.session.leave (false);
+    EXPECT_TRUE (guest.ends());
+}
+
 } // namespace
 } // namespace corvane::test
