@@ -4,6 +4,8 @@
 
 #include <future>
 
+#include <malloc.h>
+
 namespace corvane::server
 {
 namespace
@@ -306,6 +308,36 @@ TEST_F (MeetingServiceTest, ARoomThatReadsNothingStopsTakingSignalsUntilItReadsA
     }
 
     EXPECT_EQ (signal (members[1], host, ++id), Status::ok);
+}
+
+// What a room holds is bounded by what it takes in memory, not by the length of its text: the smallest signals cost
+// the server several times their length each.
+TEST_F (MeetingServiceTest, ARoomThatReadsNothingHoldsNoMoreMemoryThanItsAllowanceWhateverItIsSent)
+{
+    constexpr size_t allowance = 2u << 20;
+    const json smallest { { "type", "candidate" }, { "candidate", "" }, { "mid", "" }, { "mline", 0 } };
+
+    for (const auto& data : { offer (std::string (65536, 'x')), smallest })
+    {
+        const auto heapBefore = mallinfo2().uordblks;
+        const auto roomHost = post ("create", json::object()).body;
+        const std::string link = roomHost["inviteUrl"];
+        const json roomInvitation { { "room", roomHost["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
+        std::vector<json> members { roomHost };
+
+        while (members.size() < Room::maxMembers)
+            members.push_back (post ("join", roomInvitation).body);
+
+        int id = 0;
+
+        for (const auto& sender : members)
+            for (const auto& recipient : members)
+                while (&sender != &recipient && signal (sender, recipient, ++id, data) == Status::ok)
+                    continue;
+
+        EXPECT_LT (mallinfo2().uordblks - heapBefore, allowance * 5 / 4) << data["type"] << " after " << id;
+        post ("end", roomHost);
+    }
 }
 
 TEST_F (MeetingServiceTest, SilentMembersExpireAndTheHostTakesTheRoomAlong)
