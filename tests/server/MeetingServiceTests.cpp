@@ -39,11 +39,12 @@ struct MeetingServiceTest : testing::Test
     }
     Status statusOf (const std::string& request, const json& body) { return post (request, body).status; }
 
-    json invitation() const
+    static json invitation (const json& roomHost)
     {
-        const std::string link = host["inviteUrl"];
-        return { { "room", host["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
+        const std::string link = roomHost["inviteUrl"];
+        return { { "room", roomHost["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
     }
+    json invitation() const { return invitation (host); }
 
     json join() { return post ("join", invitation()).body; }
     json poll (const json& member, int after = 0) { return post ("poll", with (member, { { "after", after } })).body; }
@@ -321,12 +322,10 @@ TEST_F (MeetingServiceTest, ARoomThatReadsNothingHoldsNoMoreMemoryThanItsAllowan
     {
         const auto heapBefore = mallinfo2().uordblks;
         const auto roomHost = post ("create", json::object()).body;
-        const std::string link = roomHost["inviteUrl"];
-        const json roomInvitation { { "room", roomHost["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
         std::vector<json> members { roomHost };
 
         while (members.size() < Room::maxMembers)
-            members.push_back (post ("join", roomInvitation).body);
+            members.push_back (post ("join", invitation (roomHost)).body);
 
         int id = 0;
 
