@@ -39,11 +39,14 @@ double statusMiB (int process, const std::string& field)
     return 0;
 }
 
-/** Creates every room that the address may, fills each with members, and has each member send every other one the
-    largest offers, which nobody reads, until the server refuses. Returns how many it took. */
-int fillRooms (const test::AddressedClient& stranger)
+/** The largest signal, and the smallest, which takes the most memory for its length. */
+const json largestOffer { { "type", "offer" }, { "sdp", std::string (65536, 'x') } };
+const json smallestCandidate { { "type", "candidate" }, { "candidate", "" }, { "mid", "" }, { "mline", 0 } };
+
+/** Creates every room that the address may, fills each with members, and has each member send every other one these
+    signals, which nobody reads, until the server refuses. Returns how many it took. */
+int fillRooms (const test::AddressedClient& stranger, const json& signal)
 {
-    const json offer { { "type", "offer" }, { "sdp", std::string (65536, 'x') } };
     int accepted = 0, messageId = 0;
 
     for (size_t room = 0; room < MeetingService::maxRoomsPerOrigin; ++room)
@@ -62,7 +65,7 @@ int fillRooms (const test::AddressedClient& stranger)
                 {
                     auto body = sender;
                     body.update (
-                        { { "to", recipient["participant"] }, { "messageId", ++messageId }, { "data", offer } });
+                        { { "to", recipient["participant"] }, { "messageId", ++messageId }, { "data", signal } });
 
                     if (stranger.post ("/api/signal", body.dump()).status != 200)
                         break;
@@ -77,7 +80,7 @@ int fillRooms (const test::AddressedClient& stranger)
 /** The most memory that strangers can make the server take. The addresses that it takes to fill it first fill every
     room with signals that nobody reads; then they hold every connection with the largest request but for its last
     byte, and at last send all those bytes at once. */
-void worstMemoryOfAServerFilledByStrangers (benchmark::State& state)
+void worstMemoryOfAServerFilledByStrangers (benchmark::State& state, const json& signal)
 {
     if (! hasPrivateNetwork)
         return state.SkipWithError ("no network namespace");
@@ -106,7 +109,7 @@ void worstMemoryOfAServerFilledByStrangers (benchmark::State& state)
             std::vector<std::jthread> filling;
 
             for (const auto& stranger : strangers)
-                filling.emplace_back ([&] { signals += fillRooms (stranger); });
+                filling.emplace_back ([&] { signals += fillRooms (stranger, signal); });
         }
 
         state.counters["rooms MiB"] = statusMiB (process, "VmRSS");
@@ -155,6 +158,11 @@ void worstMemoryOfAServerFilledByStrangers (benchmark::State& state)
     }
 }
 
-BENCHMARK (worstMemoryOfAServerFilledByStrangers)->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (worstMemoryOfAServerFilledByStrangers, largestOffers, largestOffer)
+    ->Iterations (1)
+    ->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (worstMemoryOfAServerFilledByStrangers, smallestCandidates, smallestCandidate)
+    ->Iterations (1)
+    ->Unit (benchmark::kSecond);
 } // namespace
 } // namespace corvane

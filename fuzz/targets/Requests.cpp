@@ -87,19 +87,36 @@ void sendAll (int socket, std::string_view bytes)
             break;
 }
 
-void sendBytes (std::string_view bytes)
+/** Sends the bytes on a connection of their own, reads until the server hangs up, and returns how the reply began. */
+std::string exchange (std::string_view bytes)
 {
     static const sockaddr_in address { AF_INET, htons (std::uint16_t (startServer())), { htonl (INADDR_LOOPBACK) } };
-    const platform::Descriptor connection (socket (AF_INET, SOCK_STREAM, 0));
+    const platform::Descriptor connection (socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     require (connectTo (connection.get(), address), "a server that still listens");
 
     sendAll (connection.get(), bytes);
     shutdown (connection.get(), SHUT_WR);
 
-    for (char reply[4096];;)
-        if (const auto received = recv (connection.get(), reply, sizeof reply, 0);
-            received == 0 || (received < 0 && errno != EINTR))
-            break;
+    std::string reply;
+
+    for (char piece[4096];;)
+        if (const auto received = recv (connection.get(), piece, sizeof piece, 0); received > 0)
+            reply.append (piece, reply.size() < 16 ? (size_t) received : 0); // its beginning is enough
+        else if (received == 0 || errno != EINTR)
+            return reply;
+}
+
+/** A server that only listens could still be turning everyone away, had an input kept a slot or a thread: so now
+    and then a whole request of our own has to be answered. */
+void sendBytes (std::string_view bytes)
+{
+    static int sent = 0;
+    exchange (bytes);
+
+    if (++sent % 64 == 0)
+        require (exchange ("POST /api/join HTTP/1.1\r\nContent-Length: 22\r\n\r\n{\"room\":\"a\",\"key\":\"b\"}")
+                     .starts_with ("HTTP/1.1 404"),
+                 "a server that still serves");
 }
 
 } // namespace

@@ -9,6 +9,11 @@ namespace
 // Clients give up on a reply above 512 KiB, and must get through one well within their lease.
 constexpr size_t maxBatchBytes = 256 * 1024;
 constexpr size_t maxBatchEvents = 128;
+
+// What an event takes in memory besides its text: the nodes of its tree, its copy of the peer and its place in the
+// queue. For the smallest signal that is ten times its text, so the text alone would let a room hold ten times its
+// allowance.
+constexpr size_t entryOverheadBytes = 1280;
 } // namespace
 
 void Mailbox::add (const char* type, const std::string& peer, nlohmann::json data)
@@ -18,7 +23,7 @@ void Mailbox::add (const char* type, const std::string& peer, nlohmann::json dat
     if (! data.is_null())
         event["data"] = std::move (data);
 
-    const auto bytes = event.dump().size();
+    const auto bytes = event.dump().size() + entryOverheadBytes;
     entries.push_back ({ ++lastSequence, peer, std::move (event), bytes });
     bytesWaiting += bytes;
 }

@@ -23,7 +23,7 @@ public:
 
     bool isEmpty() const { return entries.empty(); }
 
-    /** The size, as JSON, of everything that waits, or of the events about one peer. */
+    /** What everything that waits takes in memory, or the events about one peer: their text and their bookkeeping. */
     size_t waitingBytes() const { return bytesWaiting; }
     size_t waitingBytesFrom (const std::string& peer) const;
 

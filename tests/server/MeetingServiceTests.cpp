@@ -4,6 +4,8 @@
 
 #include <future>
 
+#include <malloc.h>
+
 namespace corvane::server
 {
 namespace
@@ -37,11 +39,12 @@ struct MeetingServiceTest : testing::Test
     }
     Status statusOf (const std::string& request, const json& body) { return post (request, body).status; }
 
-    json invitation() const
+    static json invitation (const json& roomHost)
     {
-        const std::string link = host["inviteUrl"];
-        return { { "room", host["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
+        const std::string link = roomHost["inviteUrl"];
+        return { { "room", roomHost["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
     }
+    json invitation() const { return invitation (host); }
 
     json join() { return post ("join", invitation()).body; }
     json poll (const json& member, int after = 0) { return post ("poll", with (member, { { "after", after } })).body; }
@@ -306,6 +309,34 @@ TEST_F (MeetingServiceTest, ARoomThatReadsNothingStopsTakingSignalsUntilItReadsA
     }
 
     EXPECT_EQ (signal (members[1], host, ++id), Status::ok);
+}
+
+// What a room holds is bounded by what it takes in memory, not by the length of its text: the smallest signals cost
+// the server several times their length each.
+TEST_F (MeetingServiceTest, ARoomThatReadsNothingHoldsNoMoreMemoryThanItsAllowanceWhateverItIsSent)
+{
+    constexpr size_t allowance = 2u << 20;
+    const json smallest { { "type", "candidate" }, { "candidate", "" }, { "mid", "" }, { "mline", 0 } };
+
+    for (const auto& data : { offer (std::string (65536, 'x')), smallest })
+    {
+        const auto heapBefore = mallinfo2().uordblks;
+        const auto roomHost = post ("create", json::object()).body;
+        std::vector<json> members { roomHost };
+
+        while (members.size() < Room::maxMembers)
+            members.push_back (post ("join", invitation (roomHost)).body);
+
+        int id = 0;
+
+        for (const auto& sender : members)
+            for (const auto& recipient : members)
+                while (&sender != &recipient && signal (sender, recipient, ++id, data) == Status::ok)
+                    continue;
+
+        EXPECT_LT (mallinfo2().uordblks - heapBefore, allowance * 5 / 4) << data["type"] << " after " << id;
+        post ("end", roomHost);
+    }
 }
 
 TEST_F (MeetingServiceTest, SilentMembersExpireAndTheHostTakesTheRoomAlong)
