@@ -11,12 +11,10 @@ namespace corvane::test
 namespace
 {
 
-/** Fewer than jackd's registry holds, so that a real server and others' can still find room. */
-constexpr auto poolSize = 4;
-
-/** The names of our servers that died without unregistering, as jackd's registry holds them. It holds a fixed table
-    of eight servers, each a process id and "jack-<user>:<name>:" in 264 bytes, after a header of 24 bytes. */
-std::vector<std::string> deadServersNames()
+/** The names of servers of ours, other than `current`, that died without unregistering, as jackd's registry holds
+    them. It holds a table of eight servers, each a process id and "jack-<user>:<name>:" in 264 bytes, after a header
+    of 24 bytes. */
+std::vector<std::string> deadServersNames (const std::string& current)
 {
     constexpr size_t headerSize = 24, entrySize = 264, entries = 8;
     juce::MemoryBlock registry;
@@ -32,27 +30,28 @@ std::vector<std::string> deadServersNames()
         const auto* entry = static_cast<const char*> (registry.getData()) + headerSize + index * entrySize;
         pid_t owner = 0;
         std::memcpy (&owner, entry, sizeof (owner));
-        const juce::String name (juce::CharPointer_UTF8 (entry + sizeof (owner)), entrySize - sizeof (owner));
-        const auto server = name.fromFirstOccurrenceOf (":", false, false).upToLastOccurrenceOf (":", false, false);
+        const juce::String text (juce::CharPointer_UTF8 (entry + sizeof (owner)), entrySize - sizeof (owner));
+        const auto name = text.fromFirstOccurrenceOf (":", false, false).upToLastOccurrenceOf (":", false, false);
 
-        if (owner > 0 && server.startsWith ("corvane-") && kill (owner, 0) != 0 && errno == ESRCH)
-            names.push_back (server.toStdString());
+        if (owner > 0 && name.startsWith ("corvane-") && name != juce::String (current) && kill (owner, 0) != 0
+            && errno == ESRCH)
+            names.push_back (name.toStdString());
     }
 
     return names;
 }
 
-/** Servers of ours that were killed before they could unregister hold their places in the registry for good, unless a
-    server of the same name takes them back: one is started and stopped for each. */
-void reclaimDeadServers()
+/** An entry that a killed server left is taken back by starting and stopping a server of its name. */
+void reclaimDeadServers (const std::string& current)
 {
-    for (const auto& name : deadServersNames())
+    for (const auto& name : deadServersNames (current))
     {
-        const auto server = startProgram (
-            { "jackd", { "-n", name, "--no-realtime", "-d", "dummy" }, {}, { { "JACK_NO_AUDIO_RESERVATION", "1" } } });
+        const std::map<std::string, std::string> environment { { "JACK_DEFAULT_SERVER", name },
+                                                               { "JACK_NO_AUDIO_RESERVATION", "1" } };
+        const auto server = startProgram ({ "jackd", { "-n", name, "--no-realtime", "-d", "dummy" }, {}, environment });
         [[maybe_unused]] const auto registered = waitUntil (
             [&] {
-                return runProgram ({ "jack_lsp", {}, {}, { { "JACK_DEFAULT_SERVER", name } } }).exitCode == 0;
+                return runProgram ({ "jack_lsp", {}, {}, environment }).exitCode == 0;
             },
             10s);
         stopGently (*server, 30s);
@@ -61,38 +60,20 @@ void reclaimDeadServers()
 
 } // namespace
 
-JackServer::Name::Name()
+platform::Descriptor JackServer::claimName() const
 {
-    const auto claimed = waitUntil (
-        [this]
-        {
-            for (auto index = 0; index < poolSize; ++index)
-            {
-                const auto candidate = "corvane-test-" + std::to_string (index);
-                platform::Descriptor file (
-                    ::open (("/tmp/" + candidate + ".jack-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    platform::Descriptor lock (::open (("/tmp/" + name + ".jack-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
 
-                if (file && flock (file.get(), LOCK_EX | LOCK_NB) == 0)
-                {
-                    lock = std::move (file);
-                    text = candidate;
-                    return true;
-                }
-            }
+    if (! lock || ! waitUntil ([&] { return flock (lock.get(), LOCK_EX | LOCK_NB) == 0; }, 300s))
+        throw std::runtime_error ("the private JACK server's name stays in use");
 
-            return false;
-        },
-        120s);
-
-    if (! claimed)
-        throw std::runtime_error ("every private JACK server name stays in use");
-
-    reclaimDeadServers();
+    reclaimDeadServers (name);
+    return lock;
 }
 
 JackServer::JackServer (std::vector<std::string> options)
 {
-    options.insert (options.begin(), { "-n", name.text });
+    options.insert (options.begin(), { "-n", name });
     server = startProgram ({ "jackd", options });
 }
 
@@ -102,8 +83,7 @@ JackServer::~JackServer()
     server.reset();
 
     // A server leaves behind the semaphores of the clients that outlive it.
-    for (const auto& file :
-         juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack*" + name.text + "*"))
+    for (const auto& file : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack*" + name + "*"))
         file.deleteFile();
 }
 

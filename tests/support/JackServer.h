@@ -8,15 +8,16 @@ namespace corvane::test
 
 /** A private JACK server. While it lives JACK_DEFAULT_SERVER names it. It may take a moment to accept clients.
 
-    jackd keeps a registry of servers for the whole machine, with room for only a few, and an entry left by a server
-    that died without unregistering is taken back only by a new server of the same name. So the servers here take
-    their names from a small pool, each held by a lock for the server's life: a leftover entry is that of a name in
-    the pool, and the next server of that name takes it over. When the whole pool is busy, the server waits for a name.
-    Entries that dead servers of other names of ours left behind are taken back in the same way before it starts. */
+    There is one at a time on the machine, whoever starts it: jackd names a client's socket after the client alone,
+    so clients of one name on two servers take each other's socket, and it keeps one registry of servers for the
+    whole machine, with room for eight, where an entry left by a server that died without unregistering is taken
+    back only by a new server of the same name. So every server has the same name, held by a file lock for its life,
+    and takes back what a killed one left; entries that dead servers of other names of ours hold are taken back
+    before it starts. */
 class JackServer
 {
 public:
-    /** The options are those of jackd, and end with its driver's. */
+    /** The options are those of jackd, and end with its driver's. Waits while another private server runs. */
     explicit JackServer (std::vector<std::string> options);
     ~JackServer();
 
@@ -27,17 +28,11 @@ public:
     JackServer& operator= (const JackServer&) = delete;
 
 private:
-    struct Name
-    {
-        Name();
+    platform::Descriptor claimName() const;
 
-        platform::Descriptor lock;
-        std::string text;
-    };
-
-    const Name name;
-    const ScopedVariable serverName { "JACK_DEFAULT_SERVER", name.text },
-        noReservation { "JACK_NO_AUDIO_RESERVATION", "1" };
+    const std::string name = "corvane-test";
+    const platform::Descriptor lock = claimName();
+    const ScopedVariable serverName { "JACK_DEFAULT_SERVER", name }, noReservation { "JACK_NO_AUDIO_RESERVATION", "1" };
     std::unique_ptr<platform::ChildProcess> server;
 };
 
