@@ -42,7 +42,9 @@ TEST_F (JackMeetings, RunAtTheUsersSizeUntilTheServerTakesOneThatAMeetingCannotU
     EXPECT_TRUE (waitUntil ([&] { return hostAsSeenByGuest().sounding; }));
 
     ASSERT_EQ (runProgram ({ "jack_bufsize", { "1024" } }).exitCode, 0);
-    EXPECT_TRUE (shows ("Аудиодрайвер остановлен."));
+    EXPECT_TRUE (shows ("Аудиодрайвер остановлен. Встреча сохранена; проверьте устройства и примените их явно.\n"
+                        "Драйвер изменил формат: во встрече поддерживаются 48/44,1 кГц и буфер до 512 samples."))
+        << "stopped because a meeting cannot use the size, not because the stream broke";
     EXPECT_FALSE (audioRuns());
     EXPECT_TRUE (shows ("Подключено: 1")) << "the meeting goes on";
 }

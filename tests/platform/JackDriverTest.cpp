@@ -131,6 +131,10 @@ TEST_F (JackAt1024, ListsTheDevicesButNotOtherProgramsStreams)
 
     EXPECT_EQ (jack->getDeviceNames (true), juce::StringArray ("system"));
     EXPECT_EQ (jack->getDeviceNames (false), juce::StringArray ("system"));
+
+    // Gone before the server stops, which would otherwise wait for the server to let go of it.
+    stopGently (*metronome);
+    EXPECT_TRUE (waitUntil ([] { return ! runProgram ({ "jack_lsp" }).output.contains ("metro:"); }));
 }
 
 } // namespace

@@ -23,11 +23,11 @@ std::unique_ptr<platform::ChildProcess> startProgram (const platform::ChildProce
     throw std::system_error (error, std::generic_category(), "cannot start " + options.program);
 }
 
-void stopGently (const platform::ChildProcess& process)
+void stopGently (const platform::ChildProcess& process, std::chrono::milliseconds timeout)
 {
     process.terminate();
     kill (process.id(), SIGCONT);
-    process.waitForExit (5s);
+    process.waitForExit (timeout);
 }
 
 RunResult runProgram (platform::ChildProcess::Options options, std::chrono::milliseconds timeout)

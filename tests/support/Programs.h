@@ -14,8 +14,9 @@ std::string builtProgram (const juce::String& name);
 /** Starts the program, or throws. */
 std::unique_ptr<platform::ChildProcess> startProgram (const platform::ChildProcess::Options&);
 
-/** Lets the process quit and clean up after itself, even if it was frozen. */
-void stopGently (const platform::ChildProcess&);
+/** Lets the process quit and clean up after itself, even if it was frozen; it is killed if it has not ended by the
+    timeout. */
+void stopGently (const platform::ChildProcess&, std::chrono::milliseconds timeout = 5s);
 
 struct RunResult
 {
