@@ -6,7 +6,9 @@ find_package(OpenSSL 3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(JUCE CONFIG REQUIRED)
 
-# libwebrtc as scripts/setup builds it, in the user's cache, and never the system's copy.
+# libwebrtc as scripts/setup builds it, in the user's cache, and never the system's copy. Worked out anew at every
+# configure, and a new source configures again, so that a build tree never keeps the folder of an older source.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/LibWebRTC.source")
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/LibWebRTC.source" webrtc_source REGEX "^[a-z0-9_]+=")
 list(TRANSFORM webrtc_source REPLACE "^[a-z0-9_]+=" "")
 list(GET webrtc_source 0 webrtc_version)
@@ -17,9 +19,8 @@ if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
 else()
     set(webrtc_cache "$ENV{HOME}/.cache")
 endif()
-set(CORVANE_WEBRTC_DIR "${webrtc_cache}/corvane/libwebrtc-${webrtc_version}-${webrtc_digest}" CACHE PATH
-    "Where scripts/setup installed libwebrtc")
-set(tg_owt_DIR "${CORVANE_WEBRTC_DIR}/lib/cmake/tg_owt" CACHE PATH "Follows CORVANE_WEBRTC_DIR" FORCE)
+set(CORVANE_WEBRTC_DIR "${webrtc_cache}/corvane/libwebrtc-${webrtc_version}-${webrtc_digest}")
+set(tg_owt_DIR "${CORVANE_WEBRTC_DIR}/lib/cmake/tg_owt" CACHE PATH "Follows cmake/LibWebRTC.source" FORCE)
 find_package(tg_owt CONFIG NO_DEFAULT_PATH)
 if(NOT tg_owt_FOUND)
     message(FATAL_ERROR "libwebrtc is not in ${CORVANE_WEBRTC_DIR}: scripts/setup builds it there")
