@@ -46,6 +46,17 @@ struct MeetingServiceTest : testing::Test
     }
     json invitation() const { return invitation (host); }
 
+    /** The room's host and as many guests as the room takes. */
+    std::vector<json> fullRoom (const json& roomHost)
+    {
+        std::vector<json> members { roomHost };
+
+        while (members.size() < Room::maxMembers)
+            members.push_back (post ("join", invitation (roomHost)).body);
+
+        return members;
+    }
+
     json join() { return post ("join", invitation()).body; }
     json poll (const json& member, int after = 0) { return post ("poll", with (member, { { "after", after } })).body; }
 
@@ -267,11 +278,7 @@ TEST_F (MeetingServiceTest, FloodsAreCutOffAndReachTheirVictimInRepliesThatItAcc
 
 TEST_F (MeetingServiceTest, ARoomThatReadsNothingStopsTakingSignalsUntilItReadsAgain)
 {
-    std::vector<json> members { host };
-
-    while (members.size() < Room::maxMembers)
-        members.push_back (join());
-
+    const auto members = fullRoom (host);
     const auto heavy = offer (std::string (65536, 'x'));
     const auto heavyBytes = heavy.dump().size();
     size_t accepted = 0;
@@ -322,11 +329,7 @@ TEST_F (MeetingServiceTest, ARoomThatReadsNothingHoldsNoMoreMemoryThanItsAllowan
     {
         const auto heapBefore = mallinfo2().uordblks;
         const auto roomHost = post ("create", json::object()).body;
-        std::vector<json> members { roomHost };
-
-        while (members.size() < Room::maxMembers)
-            members.push_back (post ("join", invitation (roomHost)).body);
-
+        const auto members = fullRoom (roomHost);
         int id = 0;
 
         for (const auto& sender : members)

@@ -26,6 +26,13 @@ json createRoom (const MeetingServer& server)
     return json::parse (post (server.url() + "/api/create", "{}").body);
 }
 
+/** What a guest sends to join the room of this host. */
+json invitationOf (const json& host)
+{
+    const std::string link = host["inviteUrl"];
+    return { { "room", host["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
+}
+
 RunResult runServer (const std::vector<std::string>& arguments)
 {
     return runProgram ({ .program = builtProgram ("CorvaneMeetingServer"), .arguments = arguments });
@@ -55,8 +62,7 @@ TEST (ServerProgram, ServesHttpsUnderItsPublicAddress)
     EXPECT_THAT (link, StartsWith ("https://m.test/#room="));
 
     // The longest signal spans many TLS records, in and out.
-    const json invitation { { "room", host["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
-    auto guest = json::parse (post (server.url() + "/api/join", invitation.dump()).body);
+    auto guest = json::parse (post (server.url() + "/api/join", invitationOf (host).dump()).body);
     auto signal = host;
     signal.update ({ { "to", guest["participant"] }, { "messageId", 1 } });
     signal["data"] = { { "type", "offer" }, { "sdp", std::string (65536, '\n') } };
@@ -147,8 +153,7 @@ TEST (ServerProgram, OpenConnectionsDoNotStarveEachOther)
     for (size_t room = 0; room < roomCount; ++room)
     {
         const auto host = createRoom (server);
-        const std::string link = host["inviteUrl"];
-        const json invitation { { "room", host["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
+        const auto invitation = invitationOf (host);
         credentials.push_back (host);
 
         while (credentials.size() % 8 != 0)
