@@ -178,8 +178,7 @@ TEST_F (Faults, AMeetingOutlivesEverythingButItsServerAndNoSettingIsLost)
 
     window.restart();
 
-    auto expected = deviceSettings;
-    expected["server"] = server.url();
+    auto expected = startSettings();
     expected["plugin3.id"] = testInstrument().createIdentifierString();
 
     for (const auto& [key, value] : expected)

@@ -86,6 +86,14 @@ struct Meetings : testing::Test
         ASSERT_TRUE (shows ("Подключено: 1"));
     }
 
+    /** What the window starts with: the devices, and this server for its meetings. */
+    SettingsValues startSettings() const
+    {
+        auto values = deviceSettings;
+        values["server"] = server.url();
+        return values;
+    }
+
     MeetingSession::Participant hostAsSeenByGuest() const
     {
         const auto people = guest.snapshot().participants;
@@ -96,13 +104,7 @@ struct Meetings : testing::Test
     const SoundServer sound { { "headphones", "speakers" } };
     const MeetingServer server;
     RedCamera* const camera = new RedCamera;
-    MainRig window { [this]
-                     {
-                         auto values = deviceSettings;
-                         values["server"] = server.url();
-                         return values;
-                     }(),
-                     { .cameras = std::unique_ptr<RedCamera> (camera) } };
+    MainRig window { startSettings(), { .cameras = std::unique_ptr<RedCamera> (camera) } };
     MeetingAudioBridge guestBridge;
     MeetingSession guest { guestBridge };
 };

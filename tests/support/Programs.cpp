@@ -39,4 +39,13 @@ RunResult runProgram (platform::ChildProcess::Options options, std::chrono::mill
     return { ended ? ended->code : -1, temp.file ("output").loadFileAsString() };
 }
 
+bool busAnswers (const std::string& address)
+{
+    return runProgram ({ "dbus-send",
+                         { "--bus=" + address, "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus.GetId" } })
+               .exitCode
+           == 0;
+}
+
 } // namespace corvane::test

@@ -27,4 +27,7 @@ struct RunResult
 /** Runs the program to its end and collects what it printed. */
 RunResult runProgram (platform::ChildProcess::Options, std::chrono::milliseconds timeout = 60s);
 
+/** True once a message bus listens at this address and answers, as one that has started does. */
+bool busAnswers (const std::string& address);
+
 } // namespace corvane::test

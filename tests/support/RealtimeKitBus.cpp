@@ -94,15 +94,7 @@ RealtimeKitBus::RealtimeKitBus (const std::string& grantedUser, const std::vecto
                           .arguments = { "--config-file=" + temp.path ("bus.conf"), "--nofork", "--nopidfile" },
                           .outputFile = temp.path ("bus.log") });
 
-    if (! waitUntil (
-            []
-            {
-                return runProgram ({ "dbus-send",
-                                     { "--system", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus.GetId" } })
-                           .exitCode
-                       == 0;
-            }))
+    if (! waitUntil ([this] { return busAnswers (address); }))
         throw std::runtime_error ("the private system bus did not start: "
                                   + temp.file ("bus.log").loadFileAsString().toStdString());
 

@@ -73,15 +73,7 @@ void SoundServer::startPipeWire()
     const auto bus = "unix:path=" + temp.path ("bus");
     services.push_back (start ("dbus-daemon", { "--session", "--address=" + bus, "--nofork", "--nopidfile" }));
 
-    if (! waitUntil (
-            [&]
-            {
-                return runProgram ({ "dbus-send",
-                                     { "--bus=" + bus, "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus.GetId" } })
-                           .exitCode
-                       == 0;
-            }))
+    if (! waitUntil ([&] { return busAnswers (bus); }))
         fail ("its session bus did not start");
 
     services.push_back (start ("pipewire", {}));

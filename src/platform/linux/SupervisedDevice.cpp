@@ -182,6 +182,7 @@ void SupervisedDevice::audioDeviceAboutToStart (juce::AudioIODevice*)
     framesPerSecond = device->getCurrentSampleRate();
     announcedBlockSize = device->getCurrentBufferSizeSamples();
     measureStartNs = 0;
+    measuredFrames = 0;
     resized = false;
     inputs.follow (device->getActiveInputChannels());
     outputs.follow (device->getActiveOutputChannels());

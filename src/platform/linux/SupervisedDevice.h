@@ -16,8 +16,9 @@ namespace corvane::platform
 /** Stands between one of JUCE's devices and its callback, to keep the promises of `createSoundDrivers`.
 
     JUCE's devices fall silent without a word when their card or server goes, or spin through blocks as fast as
-    they can, so a watchdog reports either and closes a device that spins. And JACK's
-    hands over only the ports that are connected at the moment, packed together, so each is put back in its place. */
+    they can, so a watchdog reports either and closes a device that spins. A block of a size that the callback was
+    not told of restarts the stream, so that it is told. And JACK's hands over only the ports that are connected at
+    the moment, packed together, so each is put back in its place. */
 class SupervisedDevice final : public juce::AudioIODevice, private juce::AudioIODeviceCallback, private juce::Timer
 {
 public:
