@@ -11,7 +11,6 @@ namespace
 struct JackAt1024
 {
     const JackServer jack { { "--no-realtime", "-d", "dummy", "-p", "1024" } };
-    const bool accepting = waitUntil ([] { return runProgram ({ "jack_lsp" }).exitCode == 0; });
 };
 
 struct JackMeetings : JackAt1024, Meetings
@@ -21,17 +20,14 @@ struct JackMeetings : JackAt1024, Meetings
             SettingsValues { { "driver", "JACK" }, { "input", "system" }, { "output", "system" }, { "buffer", "256" } })
     {
     }
-
-    static juce::String serverSize() { return runProgram ({ "jack_bufsize" }).output.trim(); }
 };
 
 TEST_F (JackMeetings, RunAtTheUsersSizeUntilTheServerTakesOneThatAMeetingCannotUse)
 {
-    ASSERT_TRUE (accepting);
     ASSERT_NO_FATAL_FAILURE (hostWithGuest());
     EXPECT_TRUE (audioRuns());
     EXPECT_EQ (window.find<juce::ComboBox> ("Размер аудиобуфера").getText(), "256 samples");
-    EXPECT_EQ (serverSize(), "256");
+    EXPECT_EQ (jackBlockSize(), "256");
 
     // A tone in the voice's input reaches the guest.
     const auto tone = startProgram ({ "jack_simple_client" });

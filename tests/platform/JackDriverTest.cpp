@@ -1,4 +1,5 @@
 #include "platform/SoundDrivers.h"
+#include "platform/linux/JackLibrary.h"
 #include "support/JackServer.h"
 
 #include <gmock/gmock.h>
@@ -62,7 +63,11 @@ TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRe
                      << "a JACK server of its own, so no private jackd can be tried";
 
     const juce::ScopedJuceInitialiser_GUI messageLoop;
-    ASSERT_EQ (platform::createSoundDrivers().front()->getTypeName(), "ALSA");
+
+    // The library is chosen once per process, at the first look. Where PipeWire's is installed, a look while no
+    // jackd runs takes it, and it never reaches a jackd started later; so there the first look waits for the server.
+    if (! platform::jack::pipewireLibraryInstalled())
+        ASSERT_EQ (platform::createSoundDrivers().front()->getTypeName(), "ALSA");
 
     const JackServer server ({ "--no-realtime", "-d", "dummy", "-C", "3", "-p", "1024" });
     std::unique_ptr<juce::AudioIODeviceType> jack;
@@ -90,15 +95,15 @@ TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRe
 /** A server that runs at 1024 frames, as a desktop's sound server does. */
 struct JackAt1024 : testing::Test
 {
-    std::unique_ptr<juce::AudioIODeviceType> findJack() const
+    static std::unique_ptr<juce::AudioIODeviceType> findJack()
     {
         std::unique_ptr<juce::AudioIODeviceType> jack;
-        EXPECT_TRUE (waitUntil (
-            [&] { return (jack = std::move (platform::createSoundDrivers().front()))->getTypeName() == "JACK"; }));
+        [[maybe_unused]] const auto found = waitUntil (
+            [&] { return (jack = std::move (platform::createSoundDrivers().front()))->getTypeName() == "JACK"; });
         return jack;
     }
 
-    static std::string serverSize() { return runProgram ({ "jack_bufsize" }).output.trim().toStdString(); }
+    void SetUp() override { ASSERT_EQ (jack->getTypeName(), "JACK"); }
 
     const juce::ScopedJuceInitialiser_GUI messageLoop;
     const JackServer server { { "--no-realtime", "-d", "dummy", "-p", "1024" } };
@@ -115,7 +120,7 @@ TEST_F (JackAt1024, RunsAtTheChosenSizeAndFollowsTheServerToAnother)
     device->start (&probe);
     EXPECT_TRUE (waitUntil ([&] { return probe.blockSize == 256; }));
     EXPECT_EQ (probe.announced, 256);
-    EXPECT_EQ (serverSize(), "256");
+    EXPECT_EQ (jackBlockSize(), "256");
 
     // Someone else changes it.
     ASSERT_EQ (runProgram ({ "jack_bufsize", { "512" } }).exitCode, 0);

@@ -41,6 +41,12 @@ std::vector<std::string> deadServersNames (const std::string& current)
     return names;
 }
 
+/** Whether the server that the environment names accepts clients. */
+bool acceptsClients (const std::map<std::string, std::string>& environment = {})
+{
+    return runProgram ({ "jack_lsp", {}, {}, environment }).exitCode == 0;
+}
+
 /** An entry that a killed server left is taken back by starting and stopping a server of its name. */
 void reclaimDeadServers (const std::string& current)
 {
@@ -49,11 +55,7 @@ void reclaimDeadServers (const std::string& current)
         const std::map<std::string, std::string> environment { { "JACK_DEFAULT_SERVER", name },
                                                                { "JACK_NO_AUDIO_RESERVATION", "1" } };
         const auto server = startProgram ({ "jackd", { "-n", name, "--no-realtime", "-d", "dummy" }, {}, environment });
-        [[maybe_unused]] const auto registered = waitUntil (
-            [&] {
-                return runProgram ({ "jack_lsp", {}, {}, environment }).exitCode == 0;
-            },
-            10s);
+        [[maybe_unused]] const auto registered = waitUntil ([&] { return acceptsClients (environment); }, 10s);
         stopGently (*server, 30s);
     }
 }
@@ -75,6 +77,12 @@ JackServer::JackServer (std::vector<std::string> options)
 {
     options.insert (options.begin(), { "-n", name });
     server = startProgram ({ "jackd", options });
+
+    if (! waitUntil ([] { return acceptsClients(); }))
+    {
+        stop();
+        throw std::runtime_error ("the private JACK server never accepts clients");
+    }
 }
 
 JackServer::~JackServer()
@@ -92,6 +100,11 @@ void JackServer::stop() const
     // A client that was killed just before is still being let go of: jackd then waits 5 s for a cycle that its
     // stopped driver no longer runs before it quits. Killing it instead would leave its entry in the registry.
     stopGently (*server, 30s);
+}
+
+juce::String jackBlockSize()
+{
+    return juce::StringArray::fromLines (runProgram ({ "jack_bufsize" }).output.trim()).strings.getLast();
 }
 
 } // namespace corvane::test

@@ -6,7 +6,7 @@
 namespace corvane::test
 {
 
-/** A private JACK server. While it lives JACK_DEFAULT_SERVER names it. It may take a moment to accept clients.
+/** A private JACK server. While it lives JACK_DEFAULT_SERVER names it, and it accepts clients.
 
     There is one at a time on the machine, whoever starts it: jackd names a client's socket after the client alone,
     so clients of one name on two servers take each other's socket, and it keeps one registry of servers for the
@@ -17,7 +17,8 @@ namespace corvane::test
 class JackServer
 {
 public:
-    /** The options are those of jackd, and end with its driver's. Waits while another private server runs. */
+    /** The options are those of jackd, and end with its driver's. Waits while another private server runs, and then
+        until this one accepts clients, so that nothing looks for it too early. Throws when it never does. */
     explicit JackServer (std::vector<std::string> options);
     ~JackServer();
 
@@ -35,5 +36,9 @@ private:
     const ScopedVariable serverName { "JACK_DEFAULT_SERVER", name }, noReservation { "JACK_NO_AUDIO_RESERVATION", "1" };
     std::unique_ptr<platform::ChildProcess> server;
 };
+
+/** The block size of the server that JACK_DEFAULT_SERVER names, as jack_bufsize reports it: its last line, after
+    what its library may say first, such as that a user without the right to lock memory cannot lock its own. */
+juce::String jackBlockSize();
 
 } // namespace corvane::test

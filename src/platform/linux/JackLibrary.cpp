@@ -45,7 +45,7 @@ bool jackdServerRuns()
 
 void* openLibrary()
 {
-    if (! jackdServerRuns() && std::filesystem::exists (pipewireLibrary))
+    if (! jackdServerRuns() && pipewireLibraryInstalled())
         if (auto* library = dlopen (pipewireLibrary, RTLD_LAZY | RTLD_GLOBAL))
             return library;
 
@@ -89,6 +89,11 @@ const Calls* calls()
 bool load()
 {
     return calls() != nullptr;
+}
+
+bool pipewireLibraryInstalled()
+{
+    return std::filesystem::exists (pipewireLibrary);
 }
 
 std::unique_ptr<Client> Client::open (const char* name)

@@ -13,6 +13,9 @@ namespace corvane::platform::jack
     runs, PipeWire's where that is installed and no jackd2 runs, else whichever the system has. False without any. */
 bool load();
 
+/** Whether PipeWire's library is installed, which load() takes when no jackd2 runs at the time. */
+bool pipewireLibraryInstalled();
+
 /** A client of our own, without ports. Any thread, one at a time. */
 class Client
 {
