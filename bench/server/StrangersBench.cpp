@@ -52,8 +52,7 @@ int fillRooms (const test::AddressedClient& stranger, const json& signal)
     for (size_t room = 0; room < MeetingService::maxRoomsPerOrigin; ++room)
     {
         const auto host = json::parse (stranger.post ("/api/create", "{}").body);
-        const std::string link = host["inviteUrl"];
-        const json invitation { { "room", host["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
+        const auto invitation = test::invitationOf (host);
         std::vector<json> members { host };
 
         while (members.size() < server::Room::maxMembers)

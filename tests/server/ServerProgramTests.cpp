@@ -26,13 +26,6 @@ json createRoom (const MeetingServer& server)
     return json::parse (post (server.url() + "/api/create", "{}").body);
 }
 
-/** What a guest sends to join the room of this host. */
-json invitationOf (const json& host)
-{
-    const std::string link = host["inviteUrl"];
-    return { { "room", host["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
-}
-
 RunResult runServer (const std::vector<std::string>& arguments)
 {
     return runProgram ({ .program = builtProgram ("CorvaneMeetingServer"), .arguments = arguments });

@@ -180,9 +180,7 @@ TEST (Strangers, FromTenAddressesLeaveAnEleventhItsMeeting)
     host.credentials = host.post ("/api/create", json::object());
     ASSERT_TRUE (host.credentials.contains ("token"));
 
-    const std::string link = host.credentials["inviteUrl"];
-    guest.credentials = guest.post (
-        "/api/join", { { "room", host.credentials["room"] }, { "key", link.substr (link.rfind ('=') + 1) } });
+    guest.credentials = guest.post ("/api/join", invitationOf (host.credentials));
     ASSERT_TRUE (guest.credentials.contains ("token"));
 
     // Several times over, while the strangers' connections come and go.

@@ -3,6 +3,8 @@
 #include "support/Programs.h"
 #include "support/TempFolder.h"
 
+#include <nlohmann/json.hpp>
+
 namespace corvane::test
 {
 
@@ -33,5 +35,12 @@ private:
     std::unique_ptr<platform::ChildProcess> process;
     std::string address;
 };
+
+/** What a guest sends to "/api/join" for the room of a host that "/api/create" gave this reply. */
+inline nlohmann::json invitationOf (const nlohmann::json& host)
+{
+    const std::string link = host["inviteUrl"];
+    return { { "room", host["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
+}
 
 } // namespace corvane::test
