@@ -1,14 +1,12 @@
 #include "audio/AudioEngine.h"
 #include "core/Text.h"
 #include "platform/SoundDrivers.h"
-#include "support/TempFolder.h"
+#include "support/BrokenPcms.h"
 #include "support/Wait.h"
 
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <fstream>
 
@@ -43,16 +41,6 @@ struct BrokenDevice : testing::Test
 {
     BrokenDevice()
     {
-        mkfifo (fifo.c_str(), 0600);
-        silentWriter = open (fifo.c_str(), O_RDWR | O_NONBLOCK); // it opens as a stream does, and never sends a byte
-        juce::File ("~/.asoundrc")
-            .replaceWithText (
-                // What a sound server's plug-in does once its server has gone: it returns at once, for ever.
-                "pcm.gone { type null; hint { show on; description \"Gone\" } }\n"
-                // A capture device whose first block never comes: nobody writes into its pipe.
-                "pcm.never { type file; slave.pcm \"null\"; file \"/dev/null\"; infile \""
-                    + fifo + "\"; format \"raw\"; hint { show on; description \"Never\" } }\n",
-                false, false, "\n");
         engine = std::make_unique<AudioEngine> (
             AudioEngine::Environment { .drivers = platform::createSoundDrivers(), .pianoFolder = {} });
         alsa = engine->driverNames().indexOf ("ALSA");
@@ -61,6 +49,12 @@ struct BrokenDevice : testing::Test
     juce::String select (const juce::String& input) { return engine->selectDevice (alsa, input, "Gone"); }
     juce::String start() { return engine->start (48000.0, 256, 0, 1, false, {}); }
 
+    /** Starts without waiting; the answer comes later, if at all. */
+    void startSoon (std::optional<juce::String>& answer)
+    {
+        engine->start (48000.0, 256, 0, 1, false, {}, [&answer] (const juce::String& result) { answer = result; });
+    }
+
     std::string waitForMessage()
     {
         juce::String message;
@@ -68,7 +62,16 @@ struct BrokenDevice : testing::Test
         return message.toStdString();
     }
 
-    ~BrokenDevice() override { close (silentWriter); }
+    /** Once "Never" has moved, its engine hears that a device came free. */
+    void expectGivenBack()
+    {
+        EXPECT_TRUE (waitUntil (
+            [&]
+            {
+                pcms.deliver();
+                return engine->pollStatus().changed;
+            }));
+    }
 
     static inline const juce::String notResponding = utf8 ("Устройство или звуковой сервер не отвечает.");
     static inline const std::string stoppedMessage = "Аудиодрайвер остановлен. Встреча сохранена; проверьте устройства "
@@ -76,9 +79,7 @@ struct BrokenDevice : testing::Test
                                                      + notResponding.toStdString();
 
     const juce::ScopedJuceInitialiser_GUI messageLoop;
-    const TempFolder temp;
-    const std::string fifo = temp.path ("pipe");
-    int silentWriter = -1;
+    const BrokenPcms pcms;
     std::unique_ptr<AudioEngine> engine;
     int alsa = -1;
 };
@@ -112,15 +113,43 @@ TEST_F (BrokenDevice, OneWhoseFirstBlockNeverComesFailsAndIsGivenBackOnceItMoves
     EXPECT_FALSE (engine->started());
     EXPECT_EQ (start(), notResponding) << "still stuck";
 
-    // The stream delivers at last.
-    const std::vector<char> frames (4096);
-    EXPECT_TRUE (waitUntil (
-        [&]
-        {
-            [[maybe_unused]] const auto written = write (silentWriter, frames.data(), frames.size());
-            return engine->pollStatus().changed;
-        }));
+    expectGivenBack();
     EXPECT_EQ (select ("Gone"), "");
+}
+
+TEST_F (BrokenDevice, OneWhoseFirstBlockNeverComesKeepsNobodyWaiting)
+{
+    ASSERT_EQ (select ("Never"), "");
+    std::optional<juce::String> answer;
+    startSoon (answer);
+    EXPECT_TRUE (engine->isStarting());
+
+    // Posted before the device can have been given up, so handled before the answer unless the loop stood still.
+    std::optional<bool> answeredFirst;
+    juce::MessageManager::callAsync ([&] { answeredFirst = answer.has_value(); });
+
+    ASSERT_TRUE (waitUntil ([&] { return answer.has_value(); }));
+    EXPECT_EQ (answeredFirst, false);
+    EXPECT_EQ (*answer, notResponding);
+    EXPECT_FALSE (engine->isStarting() || engine->started());
+}
+
+TEST_F (BrokenDevice, AStartGivenUpWhileItsDeviceOpensNeverAnswersNorHoldsTheDeviceUp)
+{
+    ASSERT_EQ (select ("Never"), "");
+    std::optional<juce::String> abandoned, next;
+    startSoon (abandoned);
+    engine->stop();
+    EXPECT_FALSE (engine->isStarting());
+
+    // The next start waits its turn behind the first, whose device then turns out to be stuck.
+    startSoon (next);
+    ASSERT_TRUE (waitUntil ([&] { return next.has_value(); }));
+    EXPECT_EQ (*next, notResponding);
+    EXPECT_FALSE (abandoned.has_value()) << "whose answer would have come first";
+
+    expectGivenBack();
+    EXPECT_EQ (select ("Never"), "") << "it can be chosen again";
 }
 
 } // namespace

@@ -26,6 +26,10 @@ TEST_F (Meetings, ALinkThatWasOnlyOpenedNeverMovesTheUsersOwnMeetings)
 
 TEST_F (Meetings, AnAttemptThatFailsBetweenTwoTicksStopsAudioAndSaysWhy)
 {
+    // With audio running already, the attempt begins within the click.
+    window.perform (CommandIds::toggleAudio);
+    ASSERT_TRUE (waitUntil ([&] { return audioRuns(); }));
+
     server.stop();
     window.find<juce::Button> ("Создать встречу").onClick();
 
