@@ -92,6 +92,17 @@ void beCautious()
     cautiousUntil = SteadyClock::now() + cautionTime;
 }
 
+void closeOnceMoved (const std::shared_ptr<juce::AudioIODevice>& device, pid_t deviceThread,
+                     std::chrono::milliseconds patience)
+{
+    // Merely quiet, as a device is before its first block, or after its last.
+    if (waitForMovement (*device, deviceThread, SteadyClock::now() + patience))
+        return device->close();
+
+    beCautious();
+    waitAndClose (device, deviceThread);
+}
+
 /** What the opening thread and its caller share. */
 struct Opening
 {
@@ -159,18 +170,12 @@ std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice> dev
     return {};
 }
 
-bool movesWithin (juce::AudioIODevice& device, pid_t deviceThread, std::chrono::milliseconds limit)
+std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice> device, pid_t deviceThread,
+                                    std::chrono::milliseconds patience)
 {
-    return waitForMovement (device, deviceThread, SteadyClock::now() + limit);
-}
-
-std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice> device, pid_t deviceThread)
-{
-    beCautious();
-
-    std::packaged_task task (waitAndClose);
+    std::packaged_task task (closeOnceMoved);
     auto closed = task.get_future();
-    std::thread (std::move (task), std::move (device), deviceThread).detach();
+    std::thread (std::move (task), std::move (device), deviceThread, patience).detach();
     return closed;
 }
 

@@ -33,12 +33,11 @@ std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice>,
                                         std::function<juce::String (juce::AudioIODevice&)> open,
                                         std::chrono::milliseconds limit, std::future<void>& closed);
 
-/** True when a stopped device's thread delivers a block within `limit`, or has ended. Blocks for that long. */
-bool movesWithin (juce::AudioIODevice&, pid_t deviceThread, std::chrono::milliseconds limit);
-
-/** Closes a stopped device in the background, as soon as its thread moves again or ends, which may be never.
-    The device must be left alone until the result is ready; nothing has to wait for that. */
-std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice>, pid_t deviceThread);
+/** Closes a stopped device in the background, as soon as its thread moves again or ends, which may be never. One
+    whose thread has not moved within `patience` is taken for stuck. The device must be left alone until the result
+    is ready; nothing has to wait for that. */
+std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice>, pid_t deviceThread,
+                                    std::chrono::milliseconds patience);
 
 /** True for a while after a device got stuck, unless it has come free. Opening another would probably hang too. */
 bool hasDeviceJustGotStuck();
