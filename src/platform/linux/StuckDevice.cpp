@@ -95,12 +95,12 @@ void beCautious()
 void closeOnceMoved (const std::shared_ptr<juce::AudioIODevice>& device, pid_t deviceThread,
                      std::chrono::milliseconds patience)
 {
-    // Merely quiet, as a device is before its first block, or after its last.
-    if (waitForMovement (*device, deviceThread, SteadyClock::now() + patience))
-        return device->close();
+    if (! waitForMovement (*device, deviceThread, SteadyClock::now() + patience))
+        return waitAndClose (device, deviceThread);
 
-    beCautious();
-    waitAndClose (device, deviceThread);
+    // Merely quiet, as a device is before its first block.
+    device->close();
+    cautiousUntil = SteadyClock::time_point {};
 }
 
 /** What the opening thread and its caller share. */
@@ -173,6 +173,9 @@ std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice> dev
 std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice> device, pid_t deviceThread,
                                     std::chrono::milliseconds patience)
 {
+    // Until it is known to be merely quiet.
+    beCautious();
+
     std::packaged_task task (closeOnceMoved);
     auto closed = task.get_future();
     std::thread (std::move (task), std::move (device), deviceThread, patience).detach();

@@ -33,13 +33,14 @@ std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice>,
                                         std::function<juce::String (juce::AudioIODevice&)> open,
                                         std::chrono::milliseconds limit, std::future<void>& closed);
 
-/** Closes a stopped device in the background, as soon as its thread moves again or ends, which may be never. One
-    whose thread has not moved within `patience` is taken for stuck. The device must be left alone until the result
-    is ready; nothing has to wait for that. */
+/** Closes a stopped device in the background, as soon as its thread moves again or ends, which may be never. It is
+    taken for stuck unless its thread moves within `patience`. The device must be left alone until the result is
+    ready; nothing has to wait for that. */
 std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice>, pid_t deviceThread,
                                     std::chrono::milliseconds patience);
 
-/** True for a while after a device got stuck, unless it has come free. Opening another would probably hang too. */
+/** True for a while after a device got stuck, or while one that fell silent is being closed, unless it has come
+    free. Opening another would probably hang too. */
 bool hasDeviceJustGotStuck();
 
 /** How many devices have been given back so far after they got stuck or ran wild. Their server may be well again,
