@@ -43,6 +43,10 @@ AudioEngine::~AudioEngine()
 
     for (const auto& driver : environment.drivers)
         driver->removeListener (this);
+
+    // The opener may still have the devices of a start given up, which must not outlive their drivers.
+    opener.afterwards (
+        [drivers = std::make_shared<decltype (Environment::drivers)> (std::move (environment.drivers))] {});
 }
 
 /** What one start opens: the main device and perhaps the separate microphone, both or neither. */
@@ -280,9 +284,11 @@ void AudioEngine::closeDevices (bool started)
     }
     else if (opening != nullptr)
     {
-        // They have not started, and the opener may have them in hand still.
+        // They have not started, and the opener may have them in hand still. Once it has closed them, they are let
+        // go of on the message thread.
         opening->abandoned = true;
-        opener.post ([unwanted = std::move (opening)] { unwanted->close(); });
+        opener.post ([unwanted = opening] { unwanted->close(); });
+        opener.afterwards ([unwanted = std::move (opening)] {});
     }
 }
 

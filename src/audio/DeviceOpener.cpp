@@ -46,4 +46,16 @@ void DeviceOpener::post (Job job)
 
     std::thread ([worker = queue] { worker->work(); }).detach();
 }
+
+void DeviceOpener::afterwards (Job job)
+{
+    if (const std::scoped_lock guard (queue->lock); ! queue->working)
+    {
+        juce::MessageManager::callAsync (std::move (job));
+        return;
+    }
+
+    // Moved on, so that what the job holds is let go of where it runs, and nowhere else.
+    post ([job = std::move (job)]() mutable { juce::MessageManager::callAsync (std::move (job)); });
+}
 } // namespace corvane

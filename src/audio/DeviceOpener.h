@@ -24,6 +24,11 @@ public:
     /** Any thread. Runs once every job asked for before it has run. A job must not throw. */
     void post (Job);
 
+    /** Message thread. Runs the job there once every job asked for before has run, and once the messages that those
+        posted have been handled. JUCE's devices are let go of this way: they post messages of their own, which run
+        on the message thread and may reach their driver, so each must go there, and before its driver. */
+    void afterwards (Job);
+
 private:
     struct Queue;
     const std::shared_ptr<Queue> queue;
