@@ -1,6 +1,7 @@
 #include "audio/AudioEngine.h"
 #include "core/Text.h"
 #include "platform/SoundDrivers.h"
+#include "platform/linux/StuckDevice.h"
 #include "support/BrokenPcms.h"
 #include "support/Wait.h"
 
@@ -150,6 +151,20 @@ TEST_F (BrokenDevice, AStartGivenUpWhileItsDeviceOpensNeverAnswersNorHoldsTheDev
 
     expectGivenBack();
     EXPECT_EQ (select ("Never"), "") << "it can be chosen again";
+}
+
+TEST_F (BrokenDevice, AStartGivenUpOnceItsDeviceHasOpenedClosesIt)
+{
+    ASSERT_EQ (select ("Gone"), "");
+    std::optional<juce::String> abandoned;
+    startSoon (abandoned);
+
+    // Its thread runs from the open on, at full speed on this device, for as long as the device stays open.
+    ASSERT_TRUE (waitHoldingMessages ([] { return ! platform::alsaThreads().empty(); }));
+    engine->stop();
+
+    EXPECT_TRUE (waitUntil ([] { return platform::alsaThreads().empty(); }));
+    EXPECT_FALSE (abandoned.has_value());
 }
 
 } // namespace

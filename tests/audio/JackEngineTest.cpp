@@ -5,8 +5,6 @@
 
 #include <gmock/gmock.h>
 
-#include <thread>
-
 namespace corvane::test
 {
 namespace
@@ -35,13 +33,7 @@ TEST (JackEngine, GoneWhileItsDeviceOpensKeepsItsDriversUntilTheDeviceHasClosed)
 
     // JUCE's device tells its driver of the ports that it connects, by a message of its own. None is handled before
     // the engine goes.
-    bool connected = false;
-
-    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
-         ! connected && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for (10ms))
-        connected = jackLists ("Corvane:out_1\n   system:playback_1", { "-c" });
-
-    ASSERT_TRUE (connected);
+    ASSERT_TRUE (waitHoldingMessages ([] { return jackLists ("Corvane:out_1\n   system:playback_1", { "-c" }); }));
     engine.reset();
     EXPECT_TRUE (waitUntil ([] { return ! jackLists ("Corvane:"); })) << "the device has closed";
 }
