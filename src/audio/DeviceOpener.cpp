@@ -49,13 +49,16 @@ void DeviceOpener::post (Job job)
 
 void DeviceOpener::afterwards (Job job)
 {
-    if (const std::scoped_lock guard (queue->lock); ! queue->working)
+    bool idle = false;
+
     {
-        juce::MessageManager::callAsync (std::move (job));
-        return;
+        const std::scoped_lock guard (queue->lock);
+        idle = ! queue->working;
     }
 
-    // Moved on, so that what the job holds is let go of where it runs, and nowhere else.
-    post ([job = std::move (job)]() mutable { juce::MessageManager::callAsync (std::move (job)); });
+    if (idle)
+        juce::MessageManager::callAsync (std::move (job));
+    else // moved on, so that what the job holds is let go of where it runs, and nowhere else
+        post ([job = std::move (job)]() mutable { juce::MessageManager::callAsync (std::move (job)); });
 }
 } // namespace corvane
