@@ -118,6 +118,34 @@ TEST_F (BrokenDevice, OneWhoseFirstBlockNeverComesFailsAndIsGivenBackOnceItMoves
     EXPECT_EQ (select ("Gone"), "");
 }
 
+TEST_F (BrokenDevice, CautionLastsForAsLongAsAnyDeviceMayBeStuck)
+{
+    const auto drivers = platform::createSoundDrivers();
+    auto& driver = *drivers[(std::size_t) alsa];
+    const std::unique_ptr<juce::AudioIODevice> quiet (driver.createDevice ("Gone", {})),
+        stuck (driver.createDevice ("Gone", "Never"));
+    ASSERT_TRUE (quiet != nullptr && stuck != nullptr);
+
+    juce::BigInteger channels;
+    channels.setRange (0, 2, true);
+    ASSERT_EQ (quiet->open ({}, channels, 48000.0, 256), "");
+    EXPECT_EQ (stuck->open (channels, channels, 48000.0, 256), notResponding);
+    EXPECT_TRUE (platform::hasDeviceJustGotStuck());
+
+    // Never started, the first is silent when it closes; it moves, so it is closed in the background at once. Opening
+    // it again waits for that.
+    quiet->close();
+    ASSERT_EQ (quiet->open ({}, channels, 48000.0, 256), "");
+    EXPECT_TRUE (platform::hasDeviceJustGotStuck()) << "the other one has not moved";
+
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            pcms.deliver();
+            return ! platform::hasDeviceJustGotStuck();
+        }));
+}
+
 TEST_F (BrokenDevice, OneWhoseFirstBlockNeverComesKeepsNobodyWaiting)
 {
     ASSERT_EQ (select ("Never"), "");

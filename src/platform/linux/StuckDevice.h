@@ -39,8 +39,8 @@ std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice>,
 std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice>, pid_t deviceThread,
                                     std::chrono::milliseconds patience);
 
-/** True for a while after a device got stuck, or while one that fell silent is being closed, unless it has come
-    free. Opening another would probably hang too. */
+/** True for a while after a device got stuck, or while one that fell silent is being closed, unless every such
+    device has come free. Opening another would probably hang too. */
 bool hasDeviceJustGotStuck();
 
 /** How many devices have been given back so far after they got stuck or ran wild. Their server may be well again,
