@@ -146,6 +146,38 @@ TEST_F (BrokenDevice, CautionLastsForAsLongAsAnyDeviceMayBeStuck)
         }));
 }
 
+TEST_F (BrokenDevice, ADeviceRefusedWhileAnotherMayBeStuckIsOfferedAgainOnceNoneMayBe)
+{
+    const auto drivers = platform::createSoundDrivers();
+    auto& driver = *drivers[(std::size_t) alsa];
+    struct Changes final : juce::AudioIODeviceType::Listener
+    {
+        void audioDeviceListChanged() override { ++count; }
+        int count = 0;
+    } changes;
+    driver.addListener (&changes);
+
+    const std::unique_ptr<juce::AudioIODevice> quiet (driver.createDevice ("Gone", {}));
+    ASSERT_NE (quiet, nullptr);
+    juce::BigInteger channels;
+    channels.setRange (0, 2, true);
+
+    // Closed before its first block, a device is feared for a moment, until it is seen to move.
+    ASSERT_TRUE (waitHoldingMessages (
+        [&]
+        {
+            if (quiet->open ({}, channels, 48000.0, 256).isNotEmpty())
+                return false;
+
+            quiet->close();
+            return std::unique_ptr<juce::AudioIODevice> (driver.createDevice ("Gone", {})) == nullptr;
+        }));
+    ASSERT_EQ (changes.count, 0);
+
+    EXPECT_TRUE (waitUntil ([&] { return changes.count > 0; })) << "nobody would ask for it again";
+    driver.removeListener (&changes);
+}
+
 TEST_F (BrokenDevice, OneWhoseFirstBlockNeverComesKeepsNobodyWaiting)
 {
     ASSERT_EQ (select ("Never"), "");
