@@ -13,8 +13,8 @@
 
 // When a sound server hangs, or one of its streams never starts, JUCE's ALSA thread stays inside a read or a write.
 // Opening a device then waits seconds for a first block, and closing it would hold the caller for a minute and end
-// with the thread killed by force, which aborts the process. So a device whose thread does not move is handed to a
-// thread of its own, which closes it once it moves again or ends, if ever.
+// with the thread killed by force, which aborts the process. So a device that has gone quiet is handed to a thread
+// of its own, which closes it once it moves again or ends, if ever.
 namespace corvane::platform
 {
 /** The threads of JUCE's ALSA devices that have not ended yet. Opening a device starts one. */
