@@ -43,20 +43,125 @@ AudioEngine::~AudioEngine()
 
     for (const auto& driver : environment.drivers)
         driver->removeListener (this);
+
+    // The opener may still have the devices of a start given up, which must not outlive their drivers.
+    opener.afterwards (
+        [drivers = std::make_shared<decltype (Environment::drivers)> (std::move (environment.drivers))] {});
 }
+
+/** What one start opens: the main device and perhaps the separate microphone, both or neither. */
+struct AudioEngine::Opening
+{
+    /** The opener's thread. */
+    void open()
+    {
+        if (abandoned)
+            return;
+
+        error = main.open();
+
+        if (error.isEmpty() && microphone.device != nullptr && (error = microphone.open()).isNotEmpty())
+            main.device->close();
+    }
+
+    /** By whoever has the devices. */
+    void close() const
+    {
+        for (const auto* request : { &main, &microphone })
+            if (request->device != nullptr)
+                request->device->close();
+    }
+
+    DeviceRequest main, microphone;
+    juce::String midiIdentifier, error;
+    std::atomic<bool> abandoned { false };
+};
 
 juce::String AudioEngine::start (double rate, int bufferSize, int voiceChannel, int instrumentChannel,
                                  bool instrumentStereo, const juce::String& midiIdentifier)
 {
+    const auto starting =
+        beginStart (rate, bufferSize, voiceChannel, instrumentChannel, instrumentStereo, midiIdentifier);
+
+    if (starting == nullptr)
+        return lastMessage;
+
+    // Devices abandoned by an earlier start may still be in the opener's hands, so this one waits its turn too.
+    const auto opened = std::make_shared<std::promise<void>>();
+    auto waiting = opened->get_future();
+    opener.post (
+        [starting, opened]
+        {
+            starting->open();
+            opened->set_value();
+        });
+    waiting.wait();
+
+    return finishStart (starting);
+}
+
+void AudioEngine::start (double rate, int bufferSize, int voiceChannel, int instrumentChannel, bool instrumentStereo,
+                         const juce::String& midiIdentifier, std::function<void (const juce::String&)> done)
+{
+    const auto starting =
+        beginStart (rate, bufferSize, voiceChannel, instrumentChannel, instrumentStereo, midiIdentifier);
+
+    if (starting == nullptr)
+        return done (lastMessage);
+
+    opener.post (
+        [this, starting, done = std::move (done)]() mutable
+        {
+            starting->open();
+
+            // Abandoned only on the message thread, and always before the engine goes.
+            juce::MessageManager::callAsync (
+                [this, starting, done = std::move (done)]
+                {
+                    if (! starting->abandoned)
+                        done (finishStart (starting));
+                });
+        });
+}
+
+std::shared_ptr<AudioEngine::Opening> AudioEngine::beginStart (double rate, int bufferSize, int voiceChannel,
+                                                               int instrumentChannel, bool stereo,
+                                                               const juce::String& midiIdentifier)
+{
     stop();
+    auto starting = std::make_shared<Opening>();
+    starting->midiIdentifier = midiIdentifier;
     auto error = refuseFormat (rate, bufferSize);
 
     if (error.isEmpty())
         error = refuseVoiceChannel (voiceChannel);
 
     if (error.isEmpty())
-        error = openDevices (rate, bufferSize, voiceChannel, captureId().isEmpty() ? instrumentChannel : -1,
-                             instrumentStereo);
+        error = requestDevices (*starting, rate, bufferSize, voiceChannel,
+                                captureId().isEmpty() ? instrumentChannel : -1, stereo);
+
+    if (error.isNotEmpty())
+    {
+        stop();
+        remember (error);
+        return nullptr;
+    }
+
+    return opening = starting;
+}
+
+juce::String AudioEngine::finishStart (const std::shared_ptr<Opening>& opened)
+{
+    opening.reset(); // the opener is done with its devices, which are the engine's again
+    auto error = opened->error;
+
+    if (error.isEmpty())
+    {
+        device->setAudioPreprocessingEnabled (false);
+
+        if (opened->microphone.device != nullptr)
+            error = microphone->opened (*device);
+    }
 
     if (error.isEmpty())
         error = startDevices();
@@ -64,10 +169,11 @@ juce::String AudioEngine::start (double rate, int bufferSize, int voiceChannel, 
     if (error.isNotEmpty())
     {
         stop();
+        opened->close(); // what opened but never started
         return remember (error);
     }
 
-    selectMidiInput (midiIdentifier);
+    selectMidiInput (opened->midiIdentifier);
     capture->start (currentRate, currentBlockSize);
     return {};
 }
@@ -99,8 +205,8 @@ juce::String AudioEngine::refuseVoiceChannel (int voiceChannel) const
     return {};
 }
 
-juce::String AudioEngine::openDevices (double rate, int bufferSize, int voiceChannel, int instrumentChannel,
-                                       bool stereo)
+juce::String AudioEngine::requestDevices (Opening& starting, double rate, int bufferSize, int voiceChannel,
+                                          int instrumentChannel, bool stereo)
 {
     const bool voiceIsSeparate = microphoneDevice() != nullptr && voiceChannel >= 0;
     const auto layout =
@@ -116,12 +222,11 @@ juce::String AudioEngine::openDevices (double rate, int bufferSize, int voiceCha
         return utf8 ("Устройство не имеет аудиовыходов.");
 
     chain->inputLayout = *layout;
+    starting.main = {
+        .device = device, .inputs = layout->openChannels, .outputs = outputs, .rate = rate, .bufferSize = bufferSize
+    };
 
-    if (auto error = device->open (layout->openChannels, outputs, rate, bufferSize); error.isNotEmpty())
-        return error;
-
-    device->setAudioPreprocessingEnabled (false);
-    return voiceIsSeparate ? microphone->open (voiceChannel, rate, bufferSize, *device) : juce::String();
+    return voiceIsSeparate ? microphone->request (voiceChannel, rate, bufferSize, starting.microphone) : juce::String();
 }
 
 juce::String AudioEngine::startDevices()
@@ -143,15 +248,10 @@ juce::String AudioEngine::startDevices()
 
 void AudioEngine::stop()
 {
-    running = false;
+    const bool devicesStarted = running.exchange (false);
     streamStarted = false;
     closeMidiInput();
-
-    if (device != nullptr)
-    {
-        device->stop();
-        device->close();
-    }
+    closeDevices (devicesStarted);
 
     // No block runs from here on, so what belongs to the audio thread may be touched.
     tuner.setSampleRate (0.0);
@@ -173,6 +273,23 @@ void AudioEngine::stop()
     const juce::ScopedLock lock (driverMessageLock);
     driverMessage.clear();
     driverStopped = false;
+}
+
+void AudioEngine::closeDevices (bool started)
+{
+    if (started)
+    {
+        device->stop();
+        device->close();
+    }
+    else if (opening != nullptr)
+    {
+        // They have not started, and the opener may have them in hand still. Once it has closed them, they are let
+        // go of on the message thread.
+        opening->abandoned = true;
+        opener.post ([unwanted = opening] { unwanted->close(); });
+        opener.afterwards ([unwanted = std::move (opening)] {});
+    }
 }
 
 void AudioEngine::playNote (int note, bool on)

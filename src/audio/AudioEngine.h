@@ -2,6 +2,7 @@
 
 #include "audio/AudioControls.h"
 #include "audio/AudioMeters.h"
+#include "audio/DeviceOpener.h"
 #include "audio/MeetingAudioBridge.h"
 #include "audio/MidiPorts.h"
 #include "audio/synth/SynthChain.h"
@@ -116,9 +117,16 @@ public:
 
     /** Opens and starts the selected devices; on failure audio is left stopped. Channels are numbered from 0 on
         their device, and -1 means none. A MIDI input or capture source that fails does not fail the start: their
-        messages wait in `lastError` and `captureMessage`. */
+        messages wait in `lastError` and `captureMessage`. Waits for as long as the devices take to open. */
     juce::String start (double rate, int bufferSize, int voiceChannel, int instrumentChannel, bool instrumentStereo,
                         const juce::String& midiIdentifier);
+
+    /** The same start for a caller that must not wait, since a device can take seconds to open or never answer.
+        The devices are opened on a thread of their own; `done` then gets the result on the message thread, whose
+        loop must run, or at once when the start is refused before that. A stop in between, which every choice and
+        start makes first, abandons the start: `done` is never called, and whatever was opened closes by itself. */
+    void start (double rate, int bufferSize, int voiceChannel, int instrumentChannel, bool instrumentStereo,
+                const juce::String& midiIdentifier, std::function<void (const juce::String&)> done);
 
     /** Closes every device and clears the meters and notes. Safe when already stopped. */
     void stop();
@@ -134,6 +142,8 @@ public:
 
     // ---- State ----
 
+    /** A start waits for its devices to open. */
+    bool isStarting() const noexcept { return opening != nullptr; }
     /** Any thread. Audio runs. */
     bool started() const noexcept { return streamStarted; }
     /** From a start that got as far as the devices until the next stop: also while a driver has stopped or changed
@@ -193,8 +203,16 @@ private:
     juce::String createMainDevice();
     juce::String refuseFormat (double rate, int bufferSize) const;
     juce::String refuseVoiceChannel (int voiceChannel) const;
-    juce::String openDevices (double rate, int bufferSize, int voiceChannel, int instrumentChannel, bool stereo);
+    struct Opening;
+    /** Stops, checks the choice and says what is to be opened; null when the start is refused, with the reason in
+        `lastError`. */
+    std::shared_ptr<Opening> beginStart (double rate, int bufferSize, int voiceChannel, int instrumentChannel,
+                                         bool stereo, const juce::String& midiIdentifier);
+    juce::String requestDevices (Opening&, double rate, int bufferSize, int voiceChannel, int instrumentChannel,
+                                 bool stereo);
+    juce::String finishStart (const std::shared_ptr<Opening>&);
     juce::String startDevices();
+    void closeDevices (bool started);
     void closeMidiInput();
     void announceFormat (const StreamFormat&);
     void haltStream() noexcept;
@@ -205,7 +223,10 @@ private:
     void pollMidi (Status&);
 
     Environment environment;
-    std::unique_ptr<juce::AudioIODevice> device;
+    std::shared_ptr<juce::AudioIODevice> device;
+    DeviceOpener opener;
+    /** What the start under way opens. Until then its devices are the opener's, and nobody else touches them. */
+    std::shared_ptr<Opening> opening;
     int driverIndex = -1;
     juce::String inputName, outputName, lastMessage;
 

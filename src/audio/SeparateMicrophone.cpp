@@ -67,7 +67,7 @@ bool SeparateMicrophone::isDevice (const juce::AudioIODeviceType* type, const ju
     return driver == type && name == deviceName;
 }
 
-juce::String SeparateMicrophone::open (int channel, double wantedRate, int wantedSize, juce::AudioIODevice& mainDevice)
+juce::String SeparateMicrophone::request (int channel, double wantedRate, int wantedSize, DeviceRequest& request) const
 {
     const auto rates = input->getAvailableSampleRates();
     const auto sizes = input->getAvailableBufferSizes();
@@ -75,13 +75,15 @@ juce::String SeparateMicrophone::open (int channel, double wantedRate, int wante
     if (rates.isEmpty() || sizes.isEmpty())
         return utf8 ("У отдельного микрофона нет доступной конфигурации.");
 
-    juce::BigInteger channels;
-    channels.setBit (channel);
+    request = { .device = input,
+                .rate = chooseRate (rates, wantedRate),
+                .bufferSize = chooseBufferSize (sizes, wantedSize) };
+    request.inputs.setBit (channel);
+    return {};
+}
 
-    if (auto error = input->open (channels, {}, chooseRate (rates, wantedRate), chooseBufferSize (sizes, wantedSize));
-        error.isNotEmpty())
-        return error;
-
+juce::String SeparateMicrophone::opened (juce::AudioIODevice& mainDevice)
+{
     input->setAudioPreprocessingEnabled (false);
     readFormat();
     buffer.resetCounters();
@@ -104,8 +106,8 @@ bool SeparateMicrophone::start()
 
 void SeparateMicrophone::stop()
 {
-    running = false;
-    closeDevice();
+    if (running.exchange (false))
+        closeDevice();
 
     for (auto* flag : { &used, &formatChanged, &failed, &failurePending, &mayRecover })
         *flag = false;

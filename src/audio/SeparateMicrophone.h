@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/DeviceOpener.h"
 #include "audio/dsp/AsyncInputBuffer.h"
 #include "audio/dsp/AutoGainSettings.h"
 
@@ -31,10 +32,13 @@ public:
     /** Null unless the choice could be prepared. */
     juce::AudioIODevice* device() const noexcept { return input.get(); }
 
-    /** Opens the device in the format nearest to the one asked for. An empty text, or the reason for the user. */
-    juce::String open (int channel, double rate, int bufferSize, juce::AudioIODevice& mainDevice);
+    /** How to open the device in the format nearest to the one asked for. An empty text, or the reason for the user. */
+    juce::String request (int channel, double rate, int bufferSize, DeviceRequest&) const;
+    /** Once the device has opened as requested, and the main device too. An empty text, or the reason for the user. */
+    juce::String opened (juce::AudioIODevice& mainDevice);
     bool start();
-    /** Only once the main device has stopped. Also forgets a failure. */
+    /** Only once the main device has stopped. Also forgets a failure. Closes the device only if it was started: until
+        then it belongs to whoever opens it. */
     void stop();
 
     /** After the drivers have been rescanned: fails the microphone if it is no longer listed. */
@@ -75,7 +79,7 @@ private:
     bool chosen = false;
     juce::AudioIODeviceType* driver = nullptr;
     juce::String name;
-    std::unique_ptr<juce::AudioIODevice> input;
+    std::shared_ptr<juce::AudioIODevice> input;
 
     std::atomic<double> rate { 0.0 };
     std::atomic<int> blockSize { 0 }, latencySamples { 0 };

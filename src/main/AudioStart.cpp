@@ -47,6 +47,10 @@ void MainComponent::cancelAudioStart()
 {
     audioStartPending = false;
     ++audioStartGeneration;
+
+    // Devices that are still opening close by themselves once they have.
+    if (audioEngine.isStarting())
+        audioEngine.stop();
 }
 
 void MainComponent::startAudio (std::function<void()> completion)
@@ -85,13 +89,43 @@ void MainComponent::startAudio (std::function<void()> completion)
 
 void MainComponent::finishAudioStart (bool granted, const std::function<void()>& completion)
 {
+    if (! granted)
+        return endAudioStart (utf8 ("Нет доступа к микрофону. Проверьте разрешение для Corvane в настройках "
+                                    "конфиденциальности системы и повторите запуск."),
+                              {});
+
+    if (audioEngine.synth.busy())
+        return endAudioStart (utf8 ("Дождитесь завершения операции с плагином и включите звук снова."), {});
+
+    // An index that is no longer in the device's list reads as 0.
+    const auto rate = audioEngine.sampleRates()[devices.rateBox.getSelectedItemIndex()];
+    const auto bufferSize = audioEngine.bufferSizes()[devices.bufferBox.getSelectedItemIndex()];
+
+    if (rate <= 0.0 || bufferSize <= 0)
+        return endAudioStart (
+            utf8 ("Устройство изменило конфигурацию во время запуска. Выберите частоту и буфер снова."), {});
+
+    // The start stays pending, and can be cancelled, for as long as the devices take to open.
+    audioEngine.start (rate, bufferSize, chosenIndex (devices.voiceChannelBox),
+                       chosenIndex (devices.instrumentChannelBox), devices.stereoToggle.getToggleState(),
+                       selectedMidiIdentifier(),
+                       [self = SafePointer<MainComponent> (this), generation = audioStartGeneration,
+                        completion] (const juce::String& failure)
+                       {
+                           if (self != nullptr && self->audioStartPending && self->audioStartGeneration == generation)
+                               self->endAudioStart (failure, completion);
+                       });
+}
+
+void MainComponent::endAudioStart (const juce::String& failure, const std::function<void()>& completion)
+{
     audioStartPending = false;
 
-    const auto failure = granted ? startEngine()
-                                 : utf8 ("Нет доступа к микрофону. Проверьте разрешение для Corvane в настройках "
-                                         "конфиденциальности системы и повторите запуск.");
     if (failure.isNotEmpty())
-        return showStatus (failure);
+    {
+        showStatus (failure);
+        return updateControls();
+    }
 
     // Audio runs, though perhaps without the MIDI input or the captured source.
     lastStatus.clear();
@@ -107,23 +141,6 @@ void MainComponent::finishAudioStart (bool granted, const std::function<void()>&
     saveSettings();
     juce::NullCheckedInvocation::invoke (completion);
     updateControls();
-}
-
-juce::String MainComponent::startEngine()
-{
-    if (audioEngine.synth.busy())
-        return utf8 ("Дождитесь завершения операции с плагином и включите звук снова.");
-
-    // An index that is no longer in the device's list reads as 0.
-    const auto rate = audioEngine.sampleRates()[devices.rateBox.getSelectedItemIndex()];
-    const auto bufferSize = audioEngine.bufferSizes()[devices.bufferBox.getSelectedItemIndex()];
-
-    if (rate <= 0.0 || bufferSize <= 0)
-        return utf8 ("Устройство изменило конфигурацию во время запуска. Выберите частоту и буфер снова.");
-
-    return audioEngine.start (rate, bufferSize, chosenIndex (devices.voiceChannelBox),
-                              chosenIndex (devices.instrumentChannelBox), devices.stereoToggle.getToggleState(),
-                              selectedMidiIdentifier());
 }
 
 void MainComponent::prepareMeetingAudio (std::function<void()> completion)

@@ -278,8 +278,8 @@ private:
     void startAudio (std::function<void()> completion);
     void cancelAudioStart();
     void finishAudioStart (bool granted, const std::function<void()>& completion);
-    /** Empty, or why it failed. */
-    juce::String startEngine();
+    /** `failure` is empty, or why the start failed. */
+    void endAudioStart (const juce::String& failure, const std::function<void()>& completion);
     /** Starts in a format that a meeting can use; `completion` runs only if the driver applied it. */
     void prepareMeetingAudio (std::function<void()> completion);
     /** A "separate" microphone that is the main input itself becomes a channel of that input. */

@@ -1,14 +1,13 @@
 #include "audio/AudioEngine.h"
 #include "core/Text.h"
 #include "platform/SoundDrivers.h"
-#include "support/TempFolder.h"
+#include "platform/linux/StuckDevice.h"
+#include "support/BrokenPcms.h"
 #include "support/Wait.h"
 
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <fstream>
 
@@ -43,16 +42,6 @@ struct BrokenDevice : testing::Test
 {
     BrokenDevice()
     {
-        mkfifo (fifo.c_str(), 0600);
-        silentWriter = open (fifo.c_str(), O_RDWR | O_NONBLOCK); // it opens as a stream does, and never sends a byte
-        juce::File ("~/.asoundrc")
-            .replaceWithText (
-                // What a sound server's plug-in does once its server has gone: it returns at once, for ever.
-                "pcm.gone { type null; hint { show on; description \"Gone\" } }\n"
-                // A capture device whose first block never comes: nobody writes into its pipe.
-                "pcm.never { type file; slave.pcm \"null\"; file \"/dev/null\"; infile \""
-                    + fifo + "\"; format \"raw\"; hint { show on; description \"Never\" } }\n",
-                false, false, "\n");
         engine = std::make_unique<AudioEngine> (
             AudioEngine::Environment { .drivers = platform::createSoundDrivers(), .pianoFolder = {} });
         alsa = engine->driverNames().indexOf ("ALSA");
@@ -61,6 +50,12 @@ struct BrokenDevice : testing::Test
     juce::String select (const juce::String& input) { return engine->selectDevice (alsa, input, "Gone"); }
     juce::String start() { return engine->start (48000.0, 256, 0, 1, false, {}); }
 
+    /** Starts without waiting; the answer comes later, if at all. */
+    void startSoon (std::optional<juce::String>& answer)
+    {
+        engine->start (48000.0, 256, 0, 1, false, {}, [&answer] (const juce::String& result) { answer = result; });
+    }
+
     std::string waitForMessage()
     {
         juce::String message;
@@ -68,7 +63,16 @@ struct BrokenDevice : testing::Test
         return message.toStdString();
     }
 
-    ~BrokenDevice() override { close (silentWriter); }
+    /** Once "Never" has moved, its engine hears that a device came free. */
+    void expectGivenBack()
+    {
+        EXPECT_TRUE (waitUntil (
+            [&]
+            {
+                pcms.deliver();
+                return engine->pollStatus().changed;
+            }));
+    }
 
     static inline const juce::String notResponding = utf8 ("Устройство или звуковой сервер не отвечает.");
     static inline const std::string stoppedMessage = "Аудиодрайвер остановлен. Встреча сохранена; проверьте устройства "
@@ -76,9 +80,7 @@ struct BrokenDevice : testing::Test
                                                      + notResponding.toStdString();
 
     const juce::ScopedJuceInitialiser_GUI messageLoop;
-    const TempFolder temp;
-    const std::string fifo = temp.path ("pipe");
-    int silentWriter = -1;
+    const BrokenPcms pcms;
     std::unique_ptr<AudioEngine> engine;
     int alsa = -1;
 };
@@ -112,15 +114,117 @@ TEST_F (BrokenDevice, OneWhoseFirstBlockNeverComesFailsAndIsGivenBackOnceItMoves
     EXPECT_FALSE (engine->started());
     EXPECT_EQ (start(), notResponding) << "still stuck";
 
-    // The stream delivers at last.
-    const std::vector<char> frames (4096);
+    expectGivenBack();
+    EXPECT_EQ (select ("Gone"), "");
+}
+
+TEST_F (BrokenDevice, CautionLastsForAsLongAsAnyDeviceMayBeStuck)
+{
+    const auto drivers = platform::createSoundDrivers();
+    auto& driver = *drivers[(std::size_t) alsa];
+    const std::unique_ptr<juce::AudioIODevice> quiet (driver.createDevice ("Gone", {})),
+        stuck (driver.createDevice ("Gone", "Never"));
+    ASSERT_TRUE (quiet != nullptr && stuck != nullptr);
+
+    juce::BigInteger channels;
+    channels.setRange (0, 2, true);
+    ASSERT_EQ (quiet->open ({}, channels, 48000.0, 256), "");
+    EXPECT_EQ (stuck->open (channels, channels, 48000.0, 256), notResponding);
+    EXPECT_TRUE (platform::hasDeviceJustGotStuck());
+
+    // Never started, the first is silent when it closes; it moves, so it is closed in the background at once. Opening
+    // it again waits for that.
+    quiet->close();
+    ASSERT_EQ (quiet->open ({}, channels, 48000.0, 256), "");
+    EXPECT_TRUE (platform::hasDeviceJustGotStuck()) << "the other one has not moved";
+
     EXPECT_TRUE (waitUntil (
         [&]
         {
-            [[maybe_unused]] const auto written = write (silentWriter, frames.data(), frames.size());
-            return engine->pollStatus().changed;
+            pcms.deliver();
+            return ! platform::hasDeviceJustGotStuck();
         }));
-    EXPECT_EQ (select ("Gone"), "");
+}
+
+TEST_F (BrokenDevice, ADeviceRefusedWhileAnotherMayBeStuckIsOfferedAgainOnceNoneMayBe)
+{
+    const auto drivers = platform::createSoundDrivers();
+    auto& driver = *drivers[(std::size_t) alsa];
+    struct Changes final : juce::AudioIODeviceType::Listener
+    {
+        void audioDeviceListChanged() override { ++count; }
+        int count = 0;
+    } changes;
+    driver.addListener (&changes);
+
+    const std::unique_ptr<juce::AudioIODevice> quiet (driver.createDevice ("Gone", {}));
+    ASSERT_NE (quiet, nullptr);
+    juce::BigInteger channels;
+    channels.setRange (0, 2, true);
+
+    // Closed before its first block, a device is feared for a moment, until it is seen to move.
+    ASSERT_TRUE (waitHoldingMessages (
+        [&]
+        {
+            if (quiet->open ({}, channels, 48000.0, 256).isNotEmpty())
+                return false;
+
+            quiet->close();
+            return std::unique_ptr<juce::AudioIODevice> (driver.createDevice ("Gone", {})) == nullptr;
+        }));
+    ASSERT_EQ (changes.count, 0);
+
+    EXPECT_TRUE (waitUntil ([&] { return changes.count > 0; })) << "nobody would ask for it again";
+    driver.removeListener (&changes);
+}
+
+TEST_F (BrokenDevice, OneWhoseFirstBlockNeverComesKeepsNobodyWaiting)
+{
+    ASSERT_EQ (select ("Never"), "");
+    std::optional<juce::String> answer;
+    startSoon (answer);
+    EXPECT_TRUE (engine->isStarting());
+
+    // Posted before the device can have been given up, so handled before the answer unless the loop stood still.
+    std::optional<bool> answeredFirst;
+    juce::MessageManager::callAsync ([&] { answeredFirst = answer.has_value(); });
+
+    ASSERT_TRUE (waitUntil ([&] { return answer.has_value(); }));
+    EXPECT_EQ (answeredFirst, false);
+    EXPECT_EQ (*answer, notResponding);
+    EXPECT_FALSE (engine->isStarting() || engine->started());
+}
+
+TEST_F (BrokenDevice, AStartGivenUpWhileItsDeviceOpensNeverAnswersNorHoldsTheDeviceUp)
+{
+    ASSERT_EQ (select ("Never"), "");
+    std::optional<juce::String> abandoned, next;
+    startSoon (abandoned);
+    engine->stop();
+    EXPECT_FALSE (engine->isStarting());
+
+    // The next start waits its turn behind the first, whose device then turns out to be stuck.
+    startSoon (next);
+    ASSERT_TRUE (waitUntil ([&] { return next.has_value(); }));
+    EXPECT_EQ (*next, notResponding);
+    EXPECT_FALSE (abandoned.has_value()) << "whose answer would have come first";
+
+    expectGivenBack();
+    EXPECT_EQ (select ("Never"), "") << "it can be chosen again";
+}
+
+TEST_F (BrokenDevice, AStartGivenUpOnceItsDeviceHasOpenedClosesIt)
+{
+    ASSERT_EQ (select ("Gone"), "");
+    std::optional<juce::String> abandoned;
+    startSoon (abandoned);
+
+    // Its thread runs from the open on, at full speed on this device, for as long as the device stays open.
+    ASSERT_TRUE (waitHoldingMessages ([] { return ! platform::alsaThreads().empty(); }));
+    engine->stop();
+
+    EXPECT_TRUE (waitUntil ([] { return platform::alsaThreads().empty(); }));
+    EXPECT_FALSE (abandoned.has_value());
 }
 
 } // namespace

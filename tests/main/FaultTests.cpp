@@ -122,7 +122,7 @@ struct Faults : WithDisplay, Meetings
         EXPECT_TRUE (waitUntil (
             [this]
             {
-                if (! audioRuns())
+                if (! audioRuns() && ! window.startsAudio())
                     window.perform (CommandIds::toggleAudio);
 
                 return audioRuns();

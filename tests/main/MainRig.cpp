@@ -97,6 +97,13 @@ bool MainRig::shows (const char* textStart) const
                                 });
 }
 
+bool MainRig::startsAudio() const
+{
+    return std::ranges::any_of (
+        descendants (*main), [] (auto* c)
+        { return dynamic_cast<juce::Button*> (c) != nullptr && hasName (*c, utf8 ("Отменить запуск звука")); });
+}
+
 bool MainRig::perform (juce::CommandID id) const
 {
     const bool handled = main->perform (juce::ApplicationCommandTarget::InvocationInfo (id));

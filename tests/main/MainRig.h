@@ -43,6 +43,8 @@ public:
 
     /** Whether some label reads a text that starts like this. */
     bool shows (const char* textStart) const;
+    /** A start of local audio waits for its devices, and the audio button offers to cancel it. */
+    bool startsAudio() const;
 
     /** Returns when the command, and any click that it makes, has been handled. */
     bool perform (juce::CommandID) const;

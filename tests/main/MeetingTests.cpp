@@ -26,6 +26,10 @@ TEST_F (Meetings, ALinkThatWasOnlyOpenedNeverMovesTheUsersOwnMeetings)
 
 TEST_F (Meetings, AnAttemptThatFailsBetweenTwoTicksStopsAudioAndSaysWhy)
 {
+    // With audio running already, the attempt begins within the click.
+    window.perform (CommandIds::toggleAudio);
+    ASSERT_TRUE (waitUntil ([&] { return audioRuns(); }));
+
     server.stop();
     window.find<juce::Button> ("Создать встречу").onClick();
 
@@ -92,6 +96,7 @@ TEST_F (Meetings, TheControlsFollowAGuestsMetronomeWhichTheHostCanOnlyMute)
     ASSERT_TRUE (waitUntil ([&] { return guest.requestMetronome ({ .bpm = 200, .numerator = 5, .playing = true }); }));
     window.perform (CommandIds::toggleMetronomePanel);
     ASSERT_TRUE (shows ("Запустил: Guest"));
+    ASSERT_TRUE (waitUntil ([&] { return guest.snapshot().current.playing; })) << "from its first bar on";
     EXPECT_EQ (window.find<juce::Slider> ("Темп, четвертей в минуту").getValue(), 200.0);
     EXPECT_EQ (window.find<juce::ComboBox> ("Размер такта").getText(), "5/4");
 

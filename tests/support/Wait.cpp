@@ -9,7 +9,9 @@
 namespace corvane::test
 {
 
-bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+namespace
+{
+bool wait (const std::function<bool()>& condition, std::chrono::milliseconds timeout, bool handleMessages)
 {
     constexpr auto interval = 5ms;
 
@@ -18,13 +20,24 @@ bool waitUntil (const std::function<bool()>& condition, std::chrono::millisecond
         if (SteadyClock::now() > deadline)
             return false;
 
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        if (handleMessages && juce::MessageManager::existsAndIsCurrentThread())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (static_cast<int> (interval.count()));
         else
             std::this_thread::sleep_for (interval);
     }
 
     return true;
+}
+} // namespace
+
+bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    return wait (condition, timeout, true);
+}
+
+bool waitHoldingMessages (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    return wait (condition, timeout, false);
 }
 
 } // namespace corvane::test

@@ -81,7 +81,10 @@ public:
 
     SupervisedDevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
     {
-        auto* device = hasDeviceJustGotStuck() ? nullptr : SupervisedDriver::createDevice (outputName, inputName);
+        // Made now, it would probably hang as well; it is offered again once no device is feared.
+        const bool refused = hasDeviceJustGotStuck();
+        refusedWhileCautious |= refused;
+        auto* device = refused ? nullptr : SupervisedDriver::createDevice (outputName, inputName);
 
         // JUCE offers the rates of either side, and would run the other at its nearest one: off pitch, and unreported.
         if (device != nullptr && outputName.isNotEmpty() && inputName.isNotEmpty())
@@ -123,10 +126,12 @@ private:
         // A new card's nodes get their permissions a moment after they appear, so look once more when all is calm.
         const bool changed = std::exchange (fingerprint, now) != now;
 
-        // Devices were refused while one was stuck, or given up while their server was gone, and nobody would ask
-        // for them again unprompted. A restarting server may need a moment more.
+        // Devices were refused while one may have been stuck, or given up while their server was gone, and nobody
+        // would ask for them again unprompted. A restarting server may need a moment more.
         const auto released = releasedDeviceCount();
-        const bool recovered = std::exchange (knownReleasedDevices, released) != released;
+        const bool givenBack = std::exchange (knownReleasedDevices, released) != released;
+        const bool noLongerFeared = ! hasDeviceJustGotStuck() && std::exchange (refusedWhileCautious, false);
+        const bool recovered = givenBack || noLongerFeared;
 
         if (std::exchange (settling, changed || recovered) || changed || recovered)
             callDeviceChangeListeners();
@@ -139,6 +144,7 @@ private:
     Fingerprint fingerprint = takeFingerprint (userConfiguration);
     bool settling = false;
     int knownReleasedDevices = releasedDeviceCount();
+    bool refusedWhileCautious = false;
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace corvane::platform
@@ -20,8 +21,40 @@ constexpr auto probeInterval = 10ms, backgroundInterval = 50ms;
 
 // Not for ever: one stream can be stuck on a server that is perfectly well.
 constexpr auto cautionTime = 15s;
-std::atomic<SteadyClock::time_point> cautiousUntil;
 std::atomic<int> releasedDevices { 0 };
+
+/** The devices that may be stuck, each feared until a time of its own. One that comes free lifts its own caution,
+    never that of another. */
+class Suspects
+{
+public:
+    using Suspect = std::multiset<SteadyClock::time_point>::iterator;
+
+    Suspect add()
+    {
+        const std::scoped_lock guard (lock);
+        return until.insert (SteadyClock::now() + cautionTime);
+    }
+
+    void clear (Suspect suspect)
+    {
+        const std::scoped_lock guard (lock);
+        until.erase (suspect);
+    }
+
+    bool feared()
+    {
+        const std::scoped_lock guard (lock);
+        return ! until.empty() && SteadyClock::now() < *until.rbegin();
+    }
+
+private:
+    std::mutex lock;
+    std::multiset<SteadyClock::time_point> until;
+};
+
+// Never destroyed: a device may still be stuck, and its closer waiting, when the process ends.
+Suspects& suspects = *new Suspects;
 
 struct Heartbeat final : juce::AudioIODeviceCallback
 {
@@ -79,17 +112,23 @@ bool waitForMovement (juce::AudioIODevice& device, pid_t deviceThread, SteadyClo
     return result;
 }
 
-void waitAndClose (const std::shared_ptr<juce::AudioIODevice>& device, pid_t deviceThread)
+void waitAndClose (const std::shared_ptr<juce::AudioIODevice>& device, pid_t deviceThread, Suspects::Suspect suspect)
 {
     waitForMovement (*device, deviceThread, SteadyClock::time_point::max());
     device->close();
-    cautiousUntil = SteadyClock::time_point {};
+    suspects.clear (suspect);
     countReleasedDevice();
 }
 
-void beCautious()
+void closeOnceMoved (const std::shared_ptr<juce::AudioIODevice>& device, pid_t deviceThread,
+                     std::chrono::milliseconds patience, Suspects::Suspect suspect)
 {
-    cautiousUntil = SteadyClock::now() + cautionTime;
+    if (! waitForMovement (*device, deviceThread, SteadyClock::now() + patience))
+        return waitAndClose (device, deviceThread, suspect);
+
+    // Merely quiet, as a device is before its first block.
+    device->close();
+    suspects.clear (suspect);
 }
 
 /** What the opening thread and its caller share. */
@@ -99,6 +138,7 @@ struct Opening
     std::condition_variable finished;
     std::optional<OpenedDevice> result;
     bool abandoned = false;
+    Suspects::Suspect suspect;
     std::promise<void> closed;
 };
 } // namespace
@@ -143,7 +183,7 @@ std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice> dev
             }
 
             guard.unlock();
-            waitAndClose (device, result.deviceThread);
+            waitAndClose (device, result.deviceThread, opening->suspect);
             opening->closed.set_value();
         })
         .detach();
@@ -154,29 +194,25 @@ std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice> dev
         return opening->result;
 
     opening->abandoned = true;
+    opening->suspect = suspects.add();
     closed = opening->closed.get_future();
-    beCautious();
     return {};
 }
 
-bool movesWithin (juce::AudioIODevice& device, pid_t deviceThread, std::chrono::milliseconds limit)
+std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice> device, pid_t deviceThread,
+                                    std::chrono::milliseconds patience)
 {
-    return waitForMovement (device, deviceThread, SteadyClock::now() + limit);
-}
-
-std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice> device, pid_t deviceThread)
-{
-    beCautious();
-
-    std::packaged_task task (waitAndClose);
+    std::packaged_task task (closeOnceMoved);
     auto closed = task.get_future();
-    std::thread (std::move (task), std::move (device), deviceThread).detach();
+
+    // Until it is known to be merely quiet.
+    std::thread (std::move (task), std::move (device), deviceThread, patience, suspects.add()).detach();
     return closed;
 }
 
 bool hasDeviceJustGotStuck()
 {
-    return SteadyClock::now() < cautiousUntil.load();
+    return suspects.feared();
 }
 
 int releasedDeviceCount()

@@ -13,8 +13,8 @@
 
 // When a sound server hangs, or one of its streams never starts, JUCE's ALSA thread stays inside a read or a write.
 // Opening a device then waits seconds for a first block, and closing it would hold the caller for a minute and end
-// with the thread killed by force, which aborts the process. So a device whose thread does not move is handed to a
-// thread of its own, which closes it once it moves again or ends, if ever.
+// with the thread killed by force, which aborts the process. So a device that has gone quiet is handed to a thread
+// of its own, which closes it once it moves again or ends, if ever.
 namespace corvane::platform
 {
 /** The threads of JUCE's ALSA devices that have not ended yet. Opening a device starts one. */
@@ -33,14 +33,14 @@ std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice>,
                                         std::function<juce::String (juce::AudioIODevice&)> open,
                                         std::chrono::milliseconds limit, std::future<void>& closed);
 
-/** True when a stopped device's thread delivers a block within `limit`, or has ended. Blocks for that long. */
-bool movesWithin (juce::AudioIODevice&, pid_t deviceThread, std::chrono::milliseconds limit);
+/** Closes a stopped device in the background, as soon as its thread moves again or ends, which may be never. It is
+    taken for stuck unless its thread moves within `patience`. The device must be left alone until the result is
+    ready; nothing has to wait for that. */
+std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice>, pid_t deviceThread,
+                                    std::chrono::milliseconds patience);
 
-/** Closes a stopped device in the background, as soon as its thread moves again or ends, which may be never.
-    The device must be left alone until the result is ready; nothing has to wait for that. */
-std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice>, pid_t deviceThread);
-
-/** True for a while after a device got stuck, unless it has come free. Opening another would probably hang too. */
+/** True for a while after a device got stuck, or while one that fell silent is being closed, unless every such
+    device has come free. Opening another would probably hang too. */
 bool hasDeviceJustGotStuck();
 
 /** How many devices have been given back so far after they got stuck or ran wild. Their server may be well again,

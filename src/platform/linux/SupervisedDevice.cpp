@@ -16,9 +16,9 @@ constexpr int checkIntervalMs = 250;
 constexpr int checksUntilStalled = 3000 / checkIntervalMs;
 constexpr int checksUntilSuspect = 2;
 
-// JUCE waits five seconds for a first block, which is longer than a window may stand still.
+// JUCE waits five seconds for a first block; whoever starts should learn sooner that it will not come.
 constexpr auto openLimit = std::chrono::milliseconds (checksUntilStalled * checkIntervalMs);
-// Longer than the largest block of any server takes, and short enough to wait for.
+// Longer than the largest block of any server takes: a thread that stands still for longer is stuck.
 constexpr auto probeLimit = std::chrono::milliseconds (checksUntilSuspect * checkIntervalMs);
 
 // A sound server's plug-in returns at once, for ever, once its server has gone. A device that delivers this many
@@ -93,7 +93,8 @@ juce::String SupervisedDevice::open (const juce::BigInteger& inputChannels, cons
 {
     close();
 
-    if (isStuck())
+    // One that is still being closed in the background is waited for, for as long as an open may take.
+    if (isStuck() && lateClose.wait_for (openLimit) != std::future_status::ready)
         return notResponding();
 
     inputs.wanted = inputChannels;
@@ -132,8 +133,9 @@ void SupervisedDevice::close()
     stop();
     const bool silent = checksSinceBlock.exchange (0) >= checksUntilSuspect || ! delivered.exchange (false);
 
-    if (silent && alsaThreads().contains (deviceThread) && ! movesWithin (*device, deviceThread, probeLimit))
-        lateClose = closeOnceUnstuck (device, deviceThread);
+    // Closing a thread that waits for a stream which never comes would kill it, so it is closed once it moves.
+    if (silent && alsaThreads().contains (deviceThread))
+        lateClose = closeOnceUnstuck (device, deviceThread, probeLimit);
     else
         device->close();
 

@@ -103,7 +103,7 @@ void PluginWindow::Content::startScan()
 
 void PluginWindow::Content::loadPlugin()
 {
-    if (engine.started() || pluginBox.getSelectedId() == 0)
+    if (! audioStopped() || pluginBox.getSelectedId() == 0)
         return;
 
     const auto target = source();
@@ -125,7 +125,7 @@ void PluginWindow::Content::loadPlugin()
 
 void PluginWindow::Content::removePlugin()
 {
-    if (engine.started())
+    if (! audioStopped())
         return;
 
     const auto target = source();
@@ -163,7 +163,7 @@ void PluginWindow::Content::setBypass()
 
 void PluginWindow::Content::selectProgram()
 {
-    if (auto* slot = loadedSlot(); slot != nullptr && ! engine.started() && programBox.getSelectedId() != 0)
+    if (auto* slot = loadedSlot(); slot != nullptr && audioStopped() && programBox.getSelectedId() != 0)
         slot->program (programBox.getSelectedItemIndex());
 }
 

@@ -28,7 +28,9 @@ private:
     int source() const { return std::clamp (sourceBox.getSelectedId() - 1, 0, SynthChain::sourceCount - 1); }
     /** The chosen source's slot; null when it holds no plug-in. */
     PluginSlot* loadedSlot() const;
-    bool isIdle() const { return ! engine.started() && ! chain.busy(); }
+    /** Neither running nor on its way: a start waits for its devices without holding up the window. */
+    bool audioStopped() const { return ! engine.started() && ! engine.isStarting(); }
+    bool isIdle() const { return audioStopped() && ! chain.busy(); }
 
     void startScan();
     void loadPlugin();

@@ -140,6 +140,23 @@ TEST_F (PluginWindowTest, TheKeysFollowTheirInstrumentAndOnlyHarmlessControlsWor
     EXPECT_FALSE (settings.containsKey ("plugin3.id"));
 }
 
+TEST_F (PluginWindowTest, NoOperationBeginsWhileAudioStarts)
+{
+    load (SynthChain::instrument);
+    rig->engine.start (48000.0, 128, 0, 2, true, {}, [] (const juce::String&) {});
+
+    // Clicks that come before the devices have answered, and before the window's next tick.
+    auto& face = controls();
+    face.loadButton.onClick();
+    face.removeButton.onClick();
+    face.programBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_FALSE (chain().busy());
+
+    ASSERT_TRUE (waitUntil ([this] { return rig->engine.started(); }));
+    EXPECT_TRUE (chain().slot (SynthChain::instrument).loaded());
+    EXPECT_EQ (chain().slot (SynthChain::instrument).currentProgram(), 0);
+}
+
 TEST_F (PluginWindowTest, AnUnreadableStoredSoundIsNotLoaded)
 {
     window->selectSource (SynthChain::voice);
