@@ -95,6 +95,7 @@ private:
     void detachRemoteAudio();
     void detachRemoteVideo();
     void requestKeyFrame();
+    bool limitCamera (bool active, int maxBitrateBps);
 
     /** Of two connected participants only one renegotiates, so that their offers never cross. */
     bool leadsRenegotiation() const { return runtime.participantId < participantId; }
