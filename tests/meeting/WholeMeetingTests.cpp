@@ -211,6 +211,8 @@ TEST_F (WholeMeeting, AMovingPictureArrivesWithinItsLimits)
 
 TEST_F (WholeMeeting, ACameraSwitchedOnAgainGetsBackTheWholeOfItsLimit)
 {
+    startServer(); // before the processor is chosen, which its process would keep for good
+
     // On one processor the encoder's thread, once woken, reconfigures before the thread that woke it goes on.
     const OneProcessor oneProcessor;
     auto& teacher = host();
