@@ -221,9 +221,10 @@ void Peer::setCameraActive (bool active)
         return;
 
     // libwebrtc's send stream takes the encoder's new settings only while it runs, and those that come with switching
-    // an encoding on can reach it just before it runs again. It would then go on under the ceiling it last ran with,
-    // or under none if it was made before the camera was limited. So an encoding that goes on first runs under a lower
-    // ceiling and then gets its own, which reaches the running stream.
+    // an encoding on can reach it just before it runs again. It then keeps the last ceiling it took: libwebrtc's
+    // minimum of 30 kbps when it took those of switching off, or its 10 Mbps when it was made before the camera was
+    // limited. Settings that change nothing reach no one, so an encoding that goes on first gets a lower ceiling and
+    // then its own, which reaches the running stream; the encoder stays under the lower one for the moment between.
     const auto applied = active
                              ? limitCamera (true, cameraStartingBitrateBps) && limitCamera (true, cameraMaxBitrateBps)
                              : limitCamera (false, cameraMaxBitrateBps);
