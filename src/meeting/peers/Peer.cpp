@@ -240,7 +240,7 @@ void Peer::setCameraActive (bool active)
     }
 }
 
-bool Peer::limitCamera (bool active, int maxBitrateBps)
+bool Peer::limitCamera (bool active, int ceilingBps)
 {
     auto parameters = cameraSender->GetParameters();
     parameters.degradation_preference = webrtc::DegradationPreference::MAINTAIN_FRAMERATE;
@@ -248,7 +248,7 @@ bool Peer::limitCamera (bool active, int maxBitrateBps)
     for (auto& encoding : parameters.encodings)
     {
         encoding.active = active;
-        encoding.max_bitrate_bps = maxBitrateBps;
+        encoding.max_bitrate_bps = ceilingBps;
         encoding.max_framerate = cameraMaxFramesPerSecond;
         encoding.bitrate_priority = cameraBitratePriority;
         encoding.network_priority = webrtc::Priority::kVeryLow;
