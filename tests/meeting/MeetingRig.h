@@ -23,7 +23,7 @@ testing::AssertionResult hearEachOther (Member& one, Member& other);
 class MeetingRig : public PrivateNetworkTest
 {
 protected:
-    /** Needed only for a server with options. */
+    /** Needed only for a server with options, or one that must start before something else. */
     void startServer (const std::vector<std::string>& options = {}) { server.emplace (options); }
 
     /** A new member that is in no meeting yet. It lives to the end of the test. */

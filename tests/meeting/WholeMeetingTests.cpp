@@ -1,6 +1,7 @@
 #include "core/Text.h"
 #include "meeting/MeetingRig.h"
 #include "support/Certificate.h"
+#include "support/OneProcessor.h"
 #include "support/PrivateNetwork.h"
 #include "support/ScopedVariable.h"
 #include "support/TurnServer.h"
@@ -34,6 +35,17 @@ std::shared_ptr<VideoPicture> busyPicture (int frame)
     return std::make_shared<VideoPicture> (VideoPicture { width, height, steadyNowUs(), std::move (rgb) });
 }
 
+/** Hands the member a new busy picture every 30 ms for as long as it lives. */
+std::jthread showBusyPictures (Member& member)
+{
+    return std::jthread (
+        [&member] (const std::stop_token& stop)
+        {
+            for (int frame = 0; ! stop.stop_requested(); std::this_thread::sleep_for (30ms))
+                member.session.setCameraFrame (busyPicture (++frame));
+        });
+}
+
 juce::var outboundVideo (const Snapshot& snapshot)
 {
     if (const auto* streams = snapshot.peerStats[0]["outbound"].getArray())
@@ -42,6 +54,11 @@ juce::var outboundVideo (const Snapshot& snapshot)
                 return stream;
 
     return {};
+}
+
+bool seesAPictureOfTheOther (const Snapshot& s)
+{
+    return s.participants.size() == 2 && s.participants[1].picture != nullptr;
 }
 
 std::ptrdiff_t entriesIn (const char* folder)
@@ -157,12 +174,7 @@ TEST_F (WholeMeeting, AMovingPictureArrivesWithinItsLimits)
     auto& student = join();
 
     const auto cameraStartUs = steadyNowUs();
-    const std::jthread camera (
-        [&] (const std::stop_token& stop)
-        {
-            for (int frame = 0; ! stop.stop_requested(); std::this_thread::sleep_for (30ms))
-                teacher.session.setCameraFrame (busyPicture (++frame));
-        });
+    const auto camera = showBusyPictures (teacher);
 
     std::set<int> shades;
 
@@ -195,6 +207,44 @@ TEST_F (WholeMeeting, AMovingPictureArrivesWithinItsLimits)
     EXPECT_LE (double (video["bytes"]) * 8 / seconds, 240'000 * 1.25);
     EXPECT_THAT (double (video["framesEncoded"]) / seconds, testing::AllOf (testing::Gt (0), testing::Le (17)));
     EXPECT_TRUE (hearEachOther (teacher, student));
+}
+
+TEST_F (WholeMeeting, ACameraSwitchedOnAgainGetsBackTheWholeOfItsLimit)
+{
+    startServer(); // before the processor is chosen, which its process would keep for good
+
+    // On one processor the encoder's thread, once woken, reconfigures before the thread that woke it goes on.
+    const OneProcessor oneProcessor;
+    auto& teacher = host();
+    auto& student = join();
+
+    {
+        const auto camera = showBusyPictures (teacher);
+        ASSERT_TRUE (student.reaches (seesAPictureOfTheOther));
+    }
+
+    teacher.session.setCameraFrame (nullptr);
+    ASSERT_TRUE (student.reaches ([] (const Snapshot& s) { return ! seesAPictureOfTheOther (s); }));
+
+    const auto camera = showBusyPictures (teacher);
+    ASSERT_TRUE (student.reaches (seesAPictureOfTheOther));
+
+    // The target climbs with the estimate of the link, which ends above what the camera may have; there two samples agree.
+    juce::var sampledAtUs;
+    double target = 0, earlierTarget = -1;
+    ASSERT_TRUE (teacher.reaches (
+        [&] (const Snapshot& s)
+        {
+            if (s.peerStats[0]["sampledAtUs"] != sampledAtUs)
+            {
+                sampledAtUs = s.peerStats[0]["sampledAtUs"];
+                earlierTarget = std::exchange (target, double (outboundVideo (s)["targetBitrate"]));
+            }
+
+            return target > 0 && target == earlierTarget;
+        }));
+
+    EXPECT_THAT (target, testing::AllOf (testing::Gt (240'000 / 2), testing::Le (240'000)));
 }
 
 TEST_F (WholeMeeting, OneSideRestartsIceOnceWhenTheOnlyRelayRouteDies)

@@ -13,6 +13,7 @@ using Configuration = webrtc::PeerConnectionInterface::RTCConfiguration;
 
 constexpr int maxBitrateBps = 512'000;
 constexpr int cameraMaxBitrateBps = 240'000;
+constexpr int cameraStartingBitrateBps = cameraMaxBitrateBps / 2; // for the moment of switching on
 constexpr double cameraMaxFramesPerSecond = 15.0;
 constexpr double cameraBitratePriority = 0.25; // the music has 1
 constexpr std::int64_t minKeyFrameIntervalUs = 3'000'000;
@@ -215,24 +216,20 @@ void Peer::setCameraActive (bool active)
     if (! isUsable() || cameraSender == nullptr || (cameraLimited && active == cameraActive))
         return;
 
-    auto parameters = cameraSender->GetParameters();
-
     // Until it is negotiated a sender has no encodings, and would accept the settings only to forget them.
-    if (parameters.encodings.empty())
+    if (cameraSender->GetParameters().encodings.empty())
         return;
 
-    parameters.degradation_preference = webrtc::DegradationPreference::MAINTAIN_FRAMERATE;
+    // libwebrtc's send stream takes the encoder's new settings only while it runs, and those that come with switching
+    // an encoding on can reach it just before it runs again. It then keeps the last ceiling it took: libwebrtc's
+    // minimum of 30 kbps when it took those of switching off, or its 10 Mbps when it was made before the camera was
+    // limited. Settings that change nothing reach no one, so an encoding that goes on first gets a lower ceiling and
+    // then its own, which reaches the running stream; the encoder stays under the lower one for the moment between.
+    const auto applied = active
+                             ? limitCamera (true, cameraStartingBitrateBps) && limitCamera (true, cameraMaxBitrateBps)
+                             : limitCamera (false, cameraMaxBitrateBps);
 
-    for (auto& encoding : parameters.encodings)
-    {
-        encoding.active = active;
-        encoding.max_bitrate_bps = cameraMaxBitrateBps;
-        encoding.max_framerate = cameraMaxFramesPerSecond;
-        encoding.bitrate_priority = cameraBitratePriority;
-        encoding.network_priority = webrtc::Priority::kVeryLow;
-    }
-
-    if (cameraSender->SetParameters (parameters).ok())
+    if (applied)
     {
         cameraLimited = true;
         cameraActive = active;
@@ -241,6 +238,23 @@ void Peer::setCameraActive (bool active)
     {
         fail (utf8 ("Не удалось ограничить видеопоток участника"));
     }
+}
+
+bool Peer::limitCamera (bool active, int ceilingBps)
+{
+    auto parameters = cameraSender->GetParameters();
+    parameters.degradation_preference = webrtc::DegradationPreference::MAINTAIN_FRAMERATE;
+
+    for (auto& encoding : parameters.encodings)
+    {
+        encoding.active = active;
+        encoding.max_bitrate_bps = ceilingBps;
+        encoding.max_framerate = cameraMaxFramesPerSecond;
+        encoding.bitrate_priority = cameraBitratePriority;
+        encoding.network_priority = webrtc::Priority::kVeryLow;
+    }
+
+    return cameraSender->SetParameters (parameters).ok();
 }
 
 void Peer::requestKeyFrame()

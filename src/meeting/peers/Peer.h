@@ -95,6 +95,7 @@ private:
     void detachRemoteAudio();
     void detachRemoteVideo();
     void requestKeyFrame();
+    bool limitCamera (bool active, int ceilingBps);
 
     /** Of two connected participants only one renegotiates, so that their offers never cross. */
     bool leadsRenegotiation() const { return runtime.participantId < participantId; }
