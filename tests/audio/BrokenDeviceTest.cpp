@@ -149,6 +149,7 @@ TEST_F (BrokenDevice, OneThatGotStuckJustBeforeItsStopIsClosedOnceItMoves)
     ASSERT_TRUE (waitHoldingMessages ([&] { return waitsForInput (*threads.begin()); }));
     engine->stop();
     EXPECT_FALSE (engine->started());
+    EXPECT_TRUE (platform::hasDeviceJustGotStuck()) << "opening another would probably hang too";
 
     expectGivenBack();
 }
