@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <thread>
 
 namespace corvane::test
 {
@@ -116,6 +117,41 @@ TEST_F (BrokenDevice, OneWhoseFirstBlockNeverComesFailsAndIsGivenBackOnceItMoves
 
     expectGivenBack();
     EXPECT_EQ (select ("Gone"), "");
+}
+
+/** The thread of the device waits to read from the pipe, which nothing answers. */
+bool waitsForInput (pid_t thread)
+{
+    std::string where;
+    std::ifstream ("/proc/self/task/" + std::to_string (thread) + "/wchan") >> where;
+    return where.ends_with ("pipe_read"); // its name differs from one kernel to the next
+}
+
+TEST_F (BrokenDevice, OneThatGotStuckJustBeforeItsStopIsClosedOnceItMoves)
+{
+    ASSERT_EQ (select ("Never"), "");
+    std::atomic<bool> feeding { true };
+    std::thread feeder (
+        [&]
+        {
+            for (; feeding; std::this_thread::sleep_for (1ms))
+                pcms.deliver();
+        });
+
+    ASSERT_EQ (start(), "");
+    const auto threads = platform::alsaThreads();
+    ASSERT_EQ (threads.size(), 1u);
+    ASSERT_TRUE (waitHoldingMessages ([&] { return engine->meters.cpuLoad > 0.0f; })) << "a block has been heard";
+
+    // The stream stops; with no message run, its watchdog does not count a single check without a block.
+    feeding = false;
+    feeder.join();
+    ASSERT_TRUE (waitHoldingMessages ([&] { return waitsForInput (*threads.begin()); }));
+    engine->stop();
+    EXPECT_FALSE (engine->started());
+    EXPECT_TRUE (platform::hasDeviceJustGotStuck()) << "opening another would probably hang too";
+
+    expectGivenBack();
 }
 
 TEST_F (BrokenDevice, CautionLastsForAsLongAsAnyDeviceMayBeStuck)

@@ -113,6 +113,17 @@ TEST_F (RealDevice, TheInputsReachAMeetingAtEitherRate)
     }
 }
 
+TEST_F (RealDevice, OneThatRunsIsClosedBeforeItsStopReturnsAndLeavesNothingFeared)
+{
+    ASSERT_EQ (start(), "");
+    ASSERT_TRUE (waitUntil ([&] { return engine.meters.cpuLoad > 0.0f; }));
+    engine.stop();
+
+    // Handed to the background, it would keep other devices from being made until it is seen to move.
+    EXPECT_FALSE (platform::hasDeviceJustGotStuck());
+    EXPECT_FALSE (engine.mainDevice()->isOpen());
+}
+
 TEST_F (RealDevice, ASoundServerThatDiesStopsAudioAndNothingElseIsOpened)
 {
     ASSERT_EQ (start(), "");

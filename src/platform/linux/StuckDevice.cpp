@@ -17,7 +17,7 @@ namespace
 using namespace std::chrono_literals;
 
 // Quick while someone waits for the answer; cheap while nobody does.
-constexpr auto probeInterval = 10ms, backgroundInterval = 50ms;
+constexpr auto probeInterval = 2ms, backgroundInterval = 50ms;
 
 // Not for ever: one stream can be stuck on a server that is perfectly well.
 constexpr auto cautionTime = 15s;
@@ -123,7 +123,8 @@ void waitAndClose (const std::shared_ptr<juce::AudioIODevice>& device, pid_t dev
 void closeOnceMoved (const std::shared_ptr<juce::AudioIODevice>& device, pid_t deviceThread,
                      std::chrono::milliseconds patience, Suspects::Suspect suspect)
 {
-    if (! waitForMovement (*device, deviceThread, SteadyClock::now() + patience))
+    if (patience == std::chrono::milliseconds (0)
+        || ! waitForMovement (*device, deviceThread, SteadyClock::now() + patience))
         return waitAndClose (device, deviceThread, suspect);
 
     // Merely quiet, as a device is before its first block.
@@ -197,6 +198,11 @@ std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice> dev
     opening->suspect = suspects.add();
     closed = opening->closed.get_future();
     return {};
+}
+
+bool movesWithin (juce::AudioIODevice& device, pid_t deviceThread, std::chrono::milliseconds limit)
+{
+    return waitForMovement (device, deviceThread, SteadyClock::now() + limit);
 }
 
 std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice> device, pid_t deviceThread,

@@ -33,9 +33,13 @@ std::optional<OpenedDevice> openWithin (std::shared_ptr<juce::AudioIODevice>,
                                         std::function<juce::String (juce::AudioIODevice&)> open,
                                         std::chrono::milliseconds limit, std::future<void>& closed);
 
+/** True when a stopped device's thread is seen to move within `limit` (a block, or waking as a running thread does),
+    or has ended. Waits for that long at most. */
+bool movesWithin (juce::AudioIODevice&, pid_t deviceThread, std::chrono::milliseconds limit);
+
 /** Closes a stopped device in the background, as soon as its thread moves again or ends, which may be never. It is
-    taken for stuck unless its thread moves within `patience`. The device must be left alone until the result is
-    ready; nothing has to wait for that. */
+    taken for stuck unless its thread moves within `patience`, and at once with none. The device must be left alone
+    until the result is ready; nothing has to wait for that. */
 std::future<void> closeOnceUnstuck (std::shared_ptr<juce::AudioIODevice>, pid_t deviceThread,
                                     std::chrono::milliseconds patience);
 

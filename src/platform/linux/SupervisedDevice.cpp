@@ -133,9 +133,11 @@ void SupervisedDevice::close()
     stop();
     const bool silent = checksSinceBlock.exchange (0) >= checksUntilSuspect || ! delivered.exchange (false);
 
-    // Closing a thread that waits for a stream which never comes would kill it, so it is closed once it moves.
-    if (silent && alsaThreads().contains (deviceThread))
-        lateClose = closeOnceUnstuck (device, deviceThread, probeLimit);
+    // JUCE kills a thread that waits for a stream which never comes, which aborts the process. So one that has gone
+    // quiet is closed in the background once it moves; one that ran until now moves within a block, unless it has
+    // got stuck since, and then it goes to the background too.
+    if (alsaThreads().contains (deviceThread) && (silent || ! movesWithin (*device, deviceThread, probeLimit)))
+        lateClose = closeOnceUnstuck (device, deviceThread, silent ? probeLimit : std::chrono::milliseconds (0));
     else
         device->close();
 
