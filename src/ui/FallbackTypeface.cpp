@@ -113,6 +113,11 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
     if (! needsFallback (text))
         return main->getGlyphPositions (text, glyphs, xOffsets);
 
+    layOutRuns (text, glyphs, xOffsets);
+}
+
+void FallbackTypeface::layOutRuns (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
+{
     xOffsets.add (0.0f);
 
     // Runs keep the main face's kerning between its own characters.
@@ -148,7 +153,7 @@ float FallbackTypeface::getStringWidth (const juce::String& text)
 
     juce::Array<int> glyphs;
     juce::Array<float> xOffsets;
-    getGlyphPositions (text, glyphs, xOffsets);
+    layOutRuns (text, glyphs, xOffsets);
     return xOffsets.getLast();
 }
 

@@ -40,6 +40,8 @@ private:
 
     Source sourceOf (juce::juce_wchar);
     bool needsFallback (const juce::String&);
+    /** Lays out text that needs the fallback, in runs of one face each. */
+    void layOutRuns (const juce::String&, juce::Array<int>& glyphs, juce::Array<float>& xOffsets);
 
     const juce::Typeface::Ptr main, fallback;
     const juce::Path mainMissing, fallbackMissing;
