@@ -9,10 +9,11 @@ find_package(JUCE CONFIG REQUIRED)
 # libwebrtc as scripts/setup builds it, in the user's cache, and never the system's copy. Worked out anew at every
 # configure, and a new source configures again, so that a build tree never keeps the folder of an older source.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/LibWebRTC.source")
-file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/LibWebRTC.source" webrtc_source REGEX "^[a-z0-9_]+=")
-list(TRANSFORM webrtc_source REPLACE "^[a-z0-9_]+=" "")
-list(GET webrtc_source 0 webrtc_version)
-list(GET webrtc_source 1 webrtc_dsc_sha256)
+# Read by key, as scripts/setup reads it.
+foreach(key IN ITEMS version dsc_sha256)
+    file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/LibWebRTC.source" webrtc_line REGEX "^${key}=" LIMIT_COUNT 1)
+    string(REGEX REPLACE "^${key}=" "" webrtc_${key} "${webrtc_line}")
+endforeach()
 string(SUBSTRING "${webrtc_dsc_sha256}" 0 12 webrtc_digest)
 if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
     set(webrtc_cache "$ENV{XDG_CACHE_HOME}")

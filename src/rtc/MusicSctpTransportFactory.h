@@ -4,8 +4,7 @@
 
 namespace corvane
 {
-/** Makes the transport under the data channels: libwebrtc's own, running on a MusicSctpSocket.
-    A peer that announces an impossible message size gets no data channels. */
+/** Makes the transport under the data channels: libwebrtc's own, running on a MusicSctpSocket. */
 class MusicSctpTransportFactory final : public cricket::SctpTransportFactory
 {
 public:
