@@ -13,13 +13,6 @@ void collect (juce::Component& parent, std::vector<juce::Component*>& all)
     }
 }
 
-std::vector<juce::Component*> descendants (juce::Component& root)
-{
-    std::vector<juce::Component*> all;
-    collect (root, all);
-    return all;
-}
-
 bool hasName (const juce::Component& component, const juce::String& name)
 {
     const auto* button = dynamic_cast<const juce::Button*> (&component);
@@ -39,6 +32,13 @@ void deliverMessages()
     EXPECT_TRUE (waitUntil ([&] { return *delivered; }));
 }
 } // namespace
+
+std::vector<juce::Component*> descendants (juce::Component& root)
+{
+    std::vector<juce::Component*> all;
+    collect (root, all);
+    return all;
+}
 
 MainRig::MainRig (const SettingsValues& values, MainEnvironment environment)
 {

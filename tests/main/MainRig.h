@@ -11,6 +11,9 @@
 namespace corvane::test
 {
 
+/** Every component inside the root, at any depth, hidden or not. */
+std::vector<juce::Component*> descendants (juce::Component& root);
+
 /** A real `MainComponent`, without a window, worked from outside as a user would: by its controls and commands.
     Controls go by their title or, failing that, by their text; names are UTF-8. */
 class MainRig

@@ -41,26 +41,18 @@ TEST (GainBoxes, KeepTheGainWhenTheTextIsNoNumber)
     }
 }
 
-/** Every slider inside, hidden or not. */
-void collectSliders (juce::Component& root, std::vector<juce::Slider*>& found)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* slider = dynamic_cast<juce::Slider*> (child))
-            found.push_back (slider);
-
-        collectSliders (*child, found);
-    }
-}
-
 // The panels scroll, so a slider of the ordinary kind would be moved by a wheel turned to scroll past it.
 TEST (Sliders, AllTakeTheWheelOnlyWithTheFocus)
 {
     const MainRig main;
     ASSERT_TRUE (main.perform (CommandIds::microphoneProcessing));
 
+    // Every slider inside, hidden or not.
     std::vector<juce::Slider*> sliders;
-    collectSliders (*main, sliders);
+
+    for (auto* component : descendants (*main))
+        if (auto* slider = dynamic_cast<juce::Slider*> (component))
+            sliders.push_back (slider);
     ASSERT_GE (sliders.size(), 15u);
 
     for (auto* slider : sliders)

@@ -136,16 +136,13 @@ struct HostileMember : MeetingRig
 
 TEST_F (HostileMember, AForgedDescriptionFailsOnlyItsSenderOrDoesNoHarm)
 {
-    const auto roleOfOffer = [] (const char* setup)
-    {
-        return [setup] (const juce::String& type, const juce::String& sdp)
-        { return type == "offer" ? sdp.replace ("a=setup:actpass", setup) : sdp; };
-    };
     const auto offer = [] (auto change)
     {
         return [change] (const juce::String& type, const juce::String& sdp)
         { return type == "offer" ? change (sdp) : sdp; };
     };
+    const auto roleOfOffer = [offer] (const char* setup)
+    { return offer ([setup] (const juce::String& sdp) { return sdp.replace ("a=setup:actpass", setup); }); };
     const juce::String longMid (std::string (17, 'm'));
 
     // Mallory makes the offer unless it answers. No failure: the connection is made.

@@ -56,6 +56,15 @@ std::string loadedJackLibrary()
     return path;
 }
 
+/** The first sound driver on offer, once it is JACK: a server that has just started takes a moment to be seen. */
+std::unique_ptr<juce::AudioIODeviceType> findJack()
+{
+    std::unique_ptr<juce::AudioIODeviceType> jack;
+    [[maybe_unused]] const auto found = waitUntil (
+        [&] { return (jack = std::move (platform::createSoundDrivers().front()))->getTypeName() == "JACK"; });
+    return jack;
+}
+
 TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRepatched)
 {
     if (const auto library = loadedJackLibrary(); library.find ("/pipewire") != std::string::npos)
@@ -70,9 +79,8 @@ TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRe
         ASSERT_EQ (platform::createSoundDrivers().front()->getTypeName(), "ALSA");
 
     const JackServer server ({ "--no-realtime", "-d", "dummy", "-C", "3", "-p", "1024" });
-    std::unique_ptr<juce::AudioIODeviceType> jack;
-    ASSERT_TRUE (waitUntil (
-        [&] { return (jack = std::move (platform::createSoundDrivers().front()))->getTypeName() == "JACK"; }));
+    const auto jack = findJack();
+    ASSERT_EQ (jack->getTypeName(), "JACK");
 
     Probe probe;
     const std::unique_ptr<juce::AudioIODevice> device (jack->createDevice ("system", "system"));
@@ -95,14 +103,6 @@ TEST (JackDriver, IsOfferedWhileAServerRunsAndKeepsChannelsInPlaceWhenPortsAreRe
 /** A server that runs at 1024 frames, as a desktop's sound server does. */
 struct JackAt1024 : testing::Test
 {
-    static std::unique_ptr<juce::AudioIODeviceType> findJack()
-    {
-        std::unique_ptr<juce::AudioIODeviceType> jack;
-        [[maybe_unused]] const auto found = waitUntil (
-            [&] { return (jack = std::move (platform::createSoundDrivers().front()))->getTypeName() == "JACK"; });
-        return jack;
-    }
-
     void SetUp() override { ASSERT_EQ (jack->getTypeName(), "JACK"); }
 
     const juce::ScopedJuceInitialiser_GUI messageLoop;

@@ -1,4 +1,5 @@
 #include "server/MeetingService.h"
+#include "support/MeetingServer.h"
 
 #include <gmock/gmock.h>
 
@@ -39,12 +40,7 @@ struct MeetingServiceTest : testing::Test
     }
     Status statusOf (const std::string& request, const json& body) { return post (request, body).status; }
 
-    static json invitation (const json& roomHost)
-    {
-        const std::string link = roomHost["inviteUrl"];
-        return { { "room", roomHost["room"] }, { "key", link.substr (link.rfind ('=') + 1) } };
-    }
-    json invitation() const { return invitation (host); }
+    json invitation() const { return test::invitationOf (host); }
 
     /** The room's host and as many guests as the room takes. */
     std::vector<json> fullRoom (const json& roomHost)
@@ -52,7 +48,7 @@ struct MeetingServiceTest : testing::Test
         std::vector<json> members { roomHost };
 
         while (members.size() < Room::maxMembers)
-            members.push_back (post ("join", invitation (roomHost)).body);
+            members.push_back (post ("join", test::invitationOf (roomHost)).body);
 
         return members;
     }
